@@ -1,0 +1,34 @@
+// assets.h - the three image buffers and how they are filled.
+//
+// The files are raw bytes with no header: "data/gfx.dat" is the panorama,
+// 1024x128 RGB; "data/logo.dat" the logo, 320x30 RGB; "data/texts.dat" the
+// caption sheet, 320x200 grey (0 = transparent). All are top row first and
+// found relative to the working directory. A file that is missing, unreadable
+// or short leaves the rest of its buffer zero; bytes past a buffer's size are
+// never read. Nothing is reported: a missing picture simply shows as black.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int pictureWidth = 1024;
+constexpr int pictureHeight = 128;
+constexpr std::size_t pictureBytes = std::size_t(pictureWidth) * pictureHeight * 3;
+constexpr int logoWidth = 320;
+constexpr int logoHeight = 30;
+constexpr std::size_t logoBytes = std::size_t(logoWidth) * logoHeight * 3;
+constexpr int textWidth = 320;
+constexpr int textHeight = 200;
+constexpr std::size_t textBytes = std::size_t(textWidth) * textHeight;
+
+extern std::uint8_t picture[pictureBytes];
+extern std::uint8_t logo[logoBytes];
+extern std::uint8_t text[textBytes];
+
+// Zeroes buffer, then fills it with one binary read of at most size bytes of
+// path. Returns the number of bytes read (0 for a missing or unreadable file).
+std::size_t loadFile(const char* path, std::uint8_t* buffer, std::size_t size);
+
+// Loads the panorama, then the logo, then the caption sheet, from the
+// working directory.
+void loadAssets();

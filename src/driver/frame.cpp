@@ -1,0 +1,3 @@
+#include "driver/frame.h"
+
+std::uint32_t pixel[screenPixels];

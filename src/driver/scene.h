@@ -1,0 +1,19 @@
+// scene.h - the scene state and its advance from one frame to the next.
+//
+// Every time in the scene is a count of passes of the frame loop. The fields
+// are single floats on purpose: the timeline's values (a scroll in quarter
+// columns, the ripple phase in halves) and every layer's rounding follow
+// from single-precision storage with double-precision arithmetic between.
+#pragma once
+
+struct SceneState {
+    int frame = 0;           // frames completed; the first is drawn with 0
+    float scroll = 704.0f;   // panorama column at the screen's left edge
+    float beamPos = 0.0f;    // sweep position of the light beam
+    float beamWidth = 50.0f; // width of the beam's footprint; fixed
+    float wavePhase = 0.0f;  // phase of the water ripple
+    int wavePeriod = 25;     // period of the ripple phase; fixed
+};
+
+// Steps the state by one frame, in the one order the timeline depends on.
+void advanceScene(SceneState& state);

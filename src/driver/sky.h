@@ -1,0 +1,10 @@
+// sky.h - the sky band: rows 0-127 show panorama columns from trunc(scroll).
+#pragma once
+
+#include "driver/scene.h"
+
+constexpr int skyRows = 128;
+
+// Overwrites rows 0-127 with the panorama, screen column x showing panorama
+// column x + trunc(scroll). The caller keeps scroll within 0-704.
+void drawSky(const SceneState& state);
