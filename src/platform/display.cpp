@@ -1,0 +1,207 @@
+// display.cpp - SDL window, renderer and frame pacing; see display.h.
+#include "platform/display.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/pacer.h"
+#include "platform/picture_fit.h"
+#include "platform/quiet.h"
+
+namespace {
+
+// Desktops only: SDL's off-screen and dummy drivers would "open" without a
+// screen, and the console driver would take over a text terminal.
+constexpr const char *desktopDrivers = "x11,wayland";
+constexpr int displayIndex = 0;
+constexpr int pageFlipRate = 60;
+constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+
+SDL_Window *window = nullptr;
+SDL_Renderer *renderer = nullptr;
+SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
+SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if unsupported
+int frameWidth = 0;
+int frameHeight = 0;
+PictureFit fit{};
+bool pageFlipping = false;
+bool flipsJudged = false; // the probe has found the flips steady
+Pacer pacer;
+VsyncProbe probe;
+
+std::int64_t monotonicNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * nanosPerSecond + t.tv_nsec;
+}
+
+// Absolute sleeps do not add up rounding or wake-up lag from frame to frame.
+void sleepUntilMonotonic(std::int64_t when) {
+    timespec t{};
+    t.tv_sec = when / nanosPerSecond;
+    t.tv_nsec = when % nanosPerSecond;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+    }
+}
+
+constexpr PacerClock systemClock{monotonicNow, sleepUntilMonotonic};
+
+void closeDisplay() {
+    if (sharpTexture) SDL_DestroyTexture(sharpTexture);
+    if (frameTexture) SDL_DestroyTexture(frameTexture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    sharpTexture = frameTexture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
+[[noreturn]] void closeAndExit() {
+    closeDisplay();
+    // Also stops the sound device, so its thread is gone before exit runs
+    // the static destructors.
+    SDL_Quit();
+    std::exit(0);
+}
+
+// Fits the picture to the renderer's output and remakes the sharp texture
+// at the new whole-factor size. Returns false when the output is unusable.
+bool fitToOutput() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 ||
+        outputHeight <= 0)
+        return false;
+    fit = fitPicture(outputWidth, outputHeight, frameWidth, frameHeight);
+    if (sharpTexture) SDL_DestroyTexture(sharpTexture);
+    sharpTexture = nullptr;
+    if (SDL_RenderTargetSupported(renderer)) {
+        sharpTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                         fit.sharpWidth, fit.sharpHeight);
+        if (sharpTexture) SDL_SetTextureScaleMode(sharpTexture, SDL_ScaleModeLinear);
+    }
+    return true;
+}
+
+// Makes a renderer, accelerated first; page flipping only if asked for.
+// Returns false when no renderer can be made.
+bool makeRenderer(bool wantPageFlipping) {
+    Uint32 flip = wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flip);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return false;
+    SDL_RendererInfo info{};
+    pageFlipping =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return true;
+}
+
+bool openWindow(const char *title) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
+    // Made at the desktop's size: without a window manager a full-screen
+    // desktop window keeps the size it was created with.
+    window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
+                              SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), desktop.w, desktop.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     frameWidth, frameHeight);
+    if (!frameTexture) return false;
+    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    if (!fitToOutput()) return false;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_DisableScreenSaver();
+    return true;
+}
+
+// Handles every waiting event; ends the process on Escape or a close request.
+void handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            closeAndExit();
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE) closeAndExit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            fitToOutput();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool windowUnseen() {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & unseenFlags) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+}
+
+// Draws the buffer into the back buffer: sharp step, then the smooth step
+// into the letterboxed picture. Returns false when a step failed.
+bool drawPicture(const std::uint32_t *buffer) {
+    if (SDL_UpdateTexture(frameTexture, nullptr, buffer, frameWidth * int(sizeof *buffer)) != 0)
+        return false;
+    SDL_Rect picture{fit.x, fit.y, fit.width, fit.height};
+    SDL_Texture *source = frameTexture;
+    if (sharpTexture && SDL_SetRenderTarget(renderer, sharpTexture) == 0) {
+        if (SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr) == 0) source = sharpTexture;
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    return SDL_RenderCopy(renderer, source, nullptr, &picture) == 0;
+}
+
+} // namespace
+
+int ptc_open(const char *title, int width, int height) {
+    if (window || width <= 0 || height <= 0) return 0;
+    frameWidth = width;
+    frameHeight = height;
+    silenceSdlLog();
+    int saved = muteStderr();
+    bool opened = openWindow(title);
+    restoreStderr(saved);
+    if (!opened) {
+        closeDisplay();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 0;
+    }
+    return 1;
+}
+
+int ptc_update(const std::uint32_t *buffer) {
+    if (!window || !buffer) return 0;
+    handleEvents();
+    if (windowUnseen()) {
+        waitInactive(pacer, systemClock);
+        // The probe needs an unbroken chain of flips.
+        probe = VsyncProbe{};
+        return 1;
+    }
+    bool drawn = drawPicture(buffer);
+    if (!pageFlipping) waitForFrame(pacer, systemClock);
+    SDL_RenderPresent(renderer);
+    if (pageFlipping && !flipsJudged) {
+        VsyncVerdict verdict = watchVsync(probe, monotonicNow());
+        flipsJudged = verdict == VsyncVerdict::steady;
+        if (verdict == VsyncVerdict::offPace) {
+            // The flips do not come at 60 Hz after all: pace by the clock.
+            SDL_RenderSetVSync(renderer, 0);
+            pageFlipping = false;
+        }
+    }
+    return drawn ? 1 : 0;
+}
