@@ -27,7 +27,7 @@ extern std::uint8_t text[textBytes];
 
 // Zeroes buffer, then fills it with one binary read of at most size bytes of
 // path. Returns the number of bytes read (0 for a missing or unreadable file).
-std::size_t loadFile(const char* path, std::uint8_t* buffer, std::size_t size);
+std::size_t loadFile(const char *path, std::uint8_t *buffer, std::size_t size);
 
 // Loads the panorama, then the logo, then the caption sheet, from the
 // working directory.

@@ -27,9 +27,17 @@ inline void putPixel(int x, int y, int r, int g, int b) {
 }
 
 // Channel readers of a pixel word, each 0-255.
-inline int redOf(std::uint32_t word) { return static_cast<int>(word >> 16); }
-inline int greenOf(std::uint32_t word) { return static_cast<int>((word >> 8) & 255); }
-inline int blueOf(std::uint32_t word) { return static_cast<int>(word & 255); }
+inline int redOf(std::uint32_t word) {
+    return static_cast<int>(word >> 16);
+}
+inline int greenOf(std::uint32_t word) {
+    return static_cast<int>((word >> 8) & 255);
+}
+inline int blueOf(std::uint32_t word) {
+    return static_cast<int>(word & 255);
+}
 
 // The word at (x, y); the caller keeps x and y on screen.
-inline std::uint32_t pixelAt(int x, int y) { return pixel[y * screenWidth + x]; }
+inline std::uint32_t pixelAt(int x, int y) {
+    return pixel[y * screenWidth + x];
+}

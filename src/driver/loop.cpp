@@ -7,19 +7,17 @@
 #include "effects/logo.h"
 #include "effects/water.h"
 
-void drawFrame(const SceneState& state) {
+void drawFrame(const SceneState &state) {
     drawSky(state);
-    if (beamVisible(state))
-        drawBeam(state);
-    if (state.frame >= birdsFirstFrame)
-        flyBirds(state);
+    if (beamVisible(state)) drawBeam(state);
+    if (state.frame >= birdsFirstFrame) flyBirds(state);
     drawWater(state);
     drawCaptions(0, captionsBeforeLogo, state.frame);
     drawLogo(state.frame, logoStart);
     drawCaptions(captionsBeforeLogo, captionCount, state.frame);
 }
 
-void runPass(SceneState& state) {
+void runPass(SceneState &state) {
     drawFrame(state);
     advanceScene(state);
 }

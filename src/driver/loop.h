@@ -11,8 +11,8 @@
 // Draws every layer of the frame for this state, in the order that decides
 // what shows: sky, beam, birds, water (which mirrors those three), captions
 // 0-3, logo, captions 4-6.
-void drawFrame(const SceneState& state);
+void drawFrame(const SceneState &state);
 
 // drawFrame, then advanceScene. `pixel` then holds the frame drawn with the
 // state's old frame number, ready to be shown.
-void runPass(SceneState& state);
+void runPass(SceneState &state);

@@ -7,17 +7,14 @@ constexpr double waveStep = 0.5;
 constexpr double beamCycle = 640.0; // the sweep restarts above this less the width
 } // namespace
 
-void advanceScene(SceneState& state) {
+void advanceScene(SceneState &state) {
     state.frame += 1;
     state.wavePhase = static_cast<float>(state.wavePhase - waveStep);
     // Tested after the increment: frame 801 is the first drawn panned.
-    if (state.frame > panStartFrame)
-        state.scroll = static_cast<float>(state.scroll - panStep);
-    if (state.scroll < 0)
-        state.scroll = 0;
+    if (state.frame > panStartFrame) state.scroll = static_cast<float>(state.scroll - panStep);
+    if (state.scroll < 0) state.scroll = 0;
     if (state.wavePhase < 0)
         state.wavePhase = static_cast<float>(state.wavePhase + state.wavePeriod);
     state.beamPos = static_cast<float>(state.beamPos + 1.0);
-    if (state.beamPos > beamCycle - state.beamWidth)
-        state.beamPos = 0;
+    if (state.beamPos > beamCycle - state.beamWidth) state.beamPos = 0;
 }

@@ -16,4 +16,4 @@ struct SceneState {
 };
 
 // Steps the state by one frame, in the one order the timeline depends on.
-void advanceScene(SceneState& state);
+void advanceScene(SceneState &state);

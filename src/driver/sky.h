@@ -7,4 +7,4 @@ constexpr int skyRows = 128;
 
 // Overwrites rows 0-127 with the panorama, screen column x showing panorama
 // column x + trunc(scroll). The caller keeps scroll within 0-704.
-void drawSky(const SceneState& state);
+void drawSky(const SceneState &state);

@@ -14,18 +14,18 @@ constexpr double spread = 160.0;  // columns each side of the lamp at the far en
 constexpr double brightness = 1.3;
 
 // trunc(1.3 * trunc(half - |trunc(beamPos - half)|)), half = (320 - width) / 2.
-int beamBoost(const SceneState& state) {
+int beamBoost(const SceneState &state) {
     const double half = (screenWidth - double(state.beamWidth)) / 2;
     const int d = std::abs(static_cast<int>(state.beamPos - half));
     return static_cast<int>(brightness * static_cast<int>(half - d));
 }
 } // namespace
 
-bool beamVisible(const SceneState& state) {
+bool beamVisible(const SceneState &state) {
     return state.beamPos < screenWidth - double(state.beamWidth);
 }
 
-void drawBeam(const SceneState& state) {
+void drawBeam(const SceneState &state) {
     const float lampX = static_cast<float>(lampColumn - state.scroll);
     const float stepLeft = static_cast<float>((spread - state.beamPos) / rowSteps);
     const float stepRight =
@@ -39,8 +39,8 @@ void drawBeam(const SceneState& state) {
         const int first = std::max(static_cast<int>(left), 0);
         for (int k = first; k < screenWidth && double(k) < double(right); ++k) {
             const std::uint32_t old = pixelAt(k, row);
-            putPixel(k, row, std::min(redOf(old) + boost, 255),
-                     std::min(greenOf(old) + boost, 255), blueOf(old));
+            putPixel(k, row, std::min(redOf(old) + boost, 255), std::min(greenOf(old) + boost, 255),
+                     blueOf(old));
         }
         left = static_cast<float>(left - stepLeft);
         right = static_cast<float>(right - stepRight);

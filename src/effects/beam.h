@@ -12,8 +12,8 @@
 #include "driver/scene.h"
 
 // True while the beam is drawn: beamPos < 320 - beamWidth.
-bool beamVisible(const SceneState& state);
+bool beamVisible(const SceneState &state);
 
 // Brightens the wedge for this state; draws whatever beamPos is, so the frame
 // loop tests beamVisible first.
-void drawBeam(const SceneState& state);
+void drawBeam(const SceneState &state);

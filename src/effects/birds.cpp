@@ -19,11 +19,12 @@ constexpr double driftRate = 5.0;
 constexpr int red = 120, green = 120, blue = 150;
 
 // (rand() mod 100) / 1200 + 0.09, stored as a single float.
-float drawSpeed() { return static_cast<float>((std::rand() % 100) / 1200.0 + 0.09); }
+float drawSpeed() {
+    return static_cast<float>((std::rand() % 100) / 1200.0 + 0.09);
+}
 
 // One axis: a new goal when trunc(pos) == trunc(goal), else one step towards it.
-template <typename NewGoal>
-void stepAxis(float& pos, float& goal, float& speed, NewGoal newGoal) {
+template <typename NewGoal> void stepAxis(float &pos, float &goal, float &speed, NewGoal newGoal) {
     if (static_cast<int>(pos) == static_cast<int>(goal)) {
         goal = newGoal();
         speed = drawSpeed();
@@ -36,7 +37,7 @@ void stepAxis(float& pos, float& goal, float& speed, NewGoal newGoal) {
 } // namespace
 
 void setupBirds() {
-    for (Bird& bird : birds) {
+    for (Bird &bird : birds) {
         bird.worldX = static_cast<float>(std::rand() % startSpread + startColumn);
         bird.worldY = static_cast<float>(std::rand() % rowSpread + topRow);
         bird.speedX = drawSpeed();
@@ -48,11 +49,11 @@ void setupBirds() {
     }
 }
 
-void flyBirds(const SceneState& state) {
+void flyBirds(const SceneState &state) {
     const double scroll = state.scroll;
     // A real division: frame 6 drifts 1.2 columns, not 1.
     const float drift = static_cast<float>(state.frame / driftRate);
-    for (Bird& bird : birds) {
+    for (Bird &bird : birds) {
         stepAxis(bird.worldX, bird.targetX, bird.speedX,
                  [&] { return static_cast<float>(std::rand() % goalSpread + scroll); });
         stepAxis(bird.worldY, bird.targetY, bird.speedY,

@@ -34,4 +34,4 @@ void setupBirds();
 
 // Moves every bird one step towards its goal and plots it, drifting left by
 // frame / 5 columns.
-void flyBirds(const SceneState& state);
+void flyBirds(const SceneState &state);

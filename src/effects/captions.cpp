@@ -27,8 +27,7 @@ int captionFade(int elapsed, int duration) {
 }
 
 void setText(int line, int frame, int start, int duration, int x, int y, int slide) {
-    if (frame <= start || frame >= start + duration)
-        return;
+    if (frame <= start || frame >= start + duration) return;
     const int elapsed = frame - start;
     const int fade = captionFade(elapsed, duration);
     const double shift = elapsed / slideRate;
@@ -37,16 +36,13 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
         const int py = y + band;
         // The sheet and the screen are bounded here too, so that a caller's
         // out-of-range line or row cannot read outside either buffer.
-        if (r < 0 || r >= textHeight || py < 0 || py >= screenHeight)
-            continue;
-        const std::uint8_t* sheet = text + std::size_t(r) * textWidth;
+        if (r < 0 || r >= textHeight || py < 0 || py >= screenHeight) continue;
+        const std::uint8_t *sheet = text + std::size_t(r) * textWidth;
         for (int c = 0; c < textWidth; ++c) {
             const int v = sheet[c];
-            if (v == 0)
-                continue;
+            if (v == 0) continue;
             const int px = slide ? static_cast<int>(x + c - shift) : x + c;
-            if (px < 0 || px >= screenWidth)
-                continue;
+            if (px < 0 || px >= screenWidth) continue;
             const std::uint32_t old = pixelAt(px, py);
             putPixel(px, py, lighten(redOf(old), v, fade), lighten(greenOf(old), v, fade),
                      lighten(blueOf(old), v, fade));
@@ -56,7 +52,7 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
 
 void drawCaptions(int first, int last, int frame) {
     for (int i = first; i < last; ++i) {
-        const Caption& c = captionSchedule[i];
+        const Caption &c = captionSchedule[i];
         setText(c.line, frame, c.start, c.duration, c.x, c.y, c.slide);
     }
 }

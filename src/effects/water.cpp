@@ -13,7 +13,7 @@ constexpr int mirrorRow = 127;
 } // namespace
 
 // trunc((127 - j) + 8 sin(6.283 ((j / spacing + phase) / period))), at most 127.
-int waterSource(int j, double spacing, const SceneState& state) {
+int waterSource(int j, double spacing, const SceneState &state) {
     const double ripple =
         std::sin(nearlyTwoPi * ((j / spacing + state.wavePhase) / state.wavePeriod));
     const int source = static_cast<int>((mirrorRow - j) + amplitude * ripple);
@@ -21,7 +21,7 @@ int waterSource(int j, double spacing, const SceneState& state) {
     return source >= waterTop ? mirrorRow : source;
 }
 
-void drawWater(const SceneState& state) {
+void drawWater(const SceneState &state) {
     float spacing = firstSpacing;
     // Top down: every source row lies above the water, so none is read
     // after it has been overwritten.

@@ -13,7 +13,7 @@ constexpr int waterTop = 128;
 constexpr int waterRows = 72;
 
 // The source row water row 128 + j copies, 48-127.
-int waterSource(int j, double spacing, const SceneState& state);
+int waterSource(int j, double spacing, const SceneState &state);
 
 // Overwrites rows 128-199 with the reflection.
-void drawWater(const SceneState& state);
+void drawWater(const SceneState &state);

@@ -1,0 +1,128 @@
+// Whole frames through the one pass the demo and the tools share.
+#include "driver/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "effects/water.h"
+#include "scene_fixture.h"
+
+namespace {
+constexpr std::uint32_t birdWord = 0x00787896; // (120, 120, 150)
+
+void loadPattern() {
+    clearScene();
+    const auto pano = patternPanorama();
+    std::copy(pano.begin(), pano.end(), picture);
+}
+
+std::uint32_t patternWord(int column, int row) {
+    return (std::uint32_t(patternRed(column, row)) << 16) |
+           (std::uint32_t(patternGreen(column, row)) << 8) | patternBlue(column, row);
+}
+
+void expectWaterMirrorsSky(const SceneState &s) {
+    float spacing = 0.1f;
+    for (int j = 0; j < waterRows; ++j) {
+        const int source = waterSource(j, spacing, s);
+        ASSERT_TRUE(std::equal(pixel + (waterTop + j) * screenWidth,
+                               pixel + (waterTop + j + 1) * screenWidth,
+                               pixel + source * screenWidth))
+            << "water row " << waterTop + j << " is not a copy of row " << source;
+        spacing = static_cast<float>(spacing + 0.005);
+    }
+}
+
+TEST(Frame, Frame1600ShowsPanStateCaptionZeroAndWater) {
+    loadPattern();
+    // One glyph pixel at sheet (0, 5) of caption 0 and nothing else.
+    text[5 * textWidth] = 200;
+    const SceneState s = runToFrame(1600);
+    ASSERT_EQ(s.scroll, 504);
+
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            if (x == 75 && y == 35) continue;
+            const std::uint32_t w = pixelAt(x, y);
+            ASSERT_TRUE(w == patternWord(x + 504, y) || (w == birdWord && y >= 80 && y < 120))
+                << "pixel " << x << "," << y;
+        }
+    // Caption 0 is 100 frames in: fade 56, shifted 25 columns left of 100.
+    const std::uint32_t under = patternWord(75 + 504, 35);
+    const auto lighten = [](int o) { return (o * 56 + std::max(200, o) * 199) / 256; };
+    EXPECT_EQ(pixelAt(75, 35),
+              std::uint32_t(lighten(redOf(under)) << 16 | lighten(greenOf(under)) << 8 |
+                            lighten(blueOf(under))));
+    expectWaterMirrorsSky(s);
+}
+
+TEST(Frame, FirstBeamPixelReachesTheScreenAtFrame2551) {
+    // Over a black panorama the beam is the only thing with red and no blue.
+    clearScene();
+    const auto beamPixels = [] {
+        int n = 0;
+        for (int i = 0; i < 128 * screenWidth; ++i)
+            n += redOf(pixel[i]) > 0 && blueOf(pixel[i]) == 0;
+        return n;
+    };
+    SceneState s = runToFrame(2540);
+    for (; s.frame < 2551; drawFrame(s)) {
+        ASSERT_EQ(beamPixels(), 0) << "frame " << s.frame;
+        advanceScene(s);
+    }
+    EXPECT_EQ(s.scroll, 266.25f);
+    EXPECT_EQ(s.beamPos, 187);
+    EXPECT_EQ(beamPixels(), 1);
+    EXPECT_EQ(pixelAt(0, 127), 0x006B6B00u); // boost 107 over black
+}
+
+TEST(Frame, WaterReflectsSkyBeamAndBirdsButNotCaptionsOrLogo) {
+    // Frame 4300: scroll 0, beam at 163 (boost 139), logo fully in, caption 4
+    // (rows 100-117) shown, ripple phase 0 so row 128 copies row 127.
+    loadPattern();
+    runToFrame(4300);
+    std::vector<std::uint32_t> plain(pixel, pixel + screenPixels);
+
+    loadPattern();
+    std::fill(logo, logo + logoBytes, 255);
+    std::fill(text + 4 * 18 * textWidth, text + 5 * 18 * textWidth, 255);
+    const SceneState s = runToFrame(4300);
+    ASSERT_EQ(s.wavePhase, 0);
+
+    // The logo and caption 4 changed the sky band, yet the water is the same.
+    EXPECT_NE(pixelAt(0, 13), plain[13 * screenWidth]);
+    EXPECT_NE(pixelAt(50, 100), plain[100 * screenWidth + 50]);
+    EXPECT_TRUE(std::equal(pixel + waterTop * screenWidth, pixel + screenPixels,
+                           plain.begin() + waterTop * screenWidth));
+
+    // The beam brightened part of row 127, and row 128 shows it.
+    int lit = 0;
+    for (int x = 0; x < screenWidth; ++x) {
+        const std::uint32_t w = pixelAt(x, 127);
+        lit += redOf(w) == std::min(patternRed(x, 127) + 139, 255) &&
+               blueOf(w) == patternBlue(x, 127) && w != patternWord(x, 127);
+        ASSERT_EQ(pixelAt(x, 128), w);
+    }
+    EXPECT_GT(lit, 0);
+}
+
+TEST(Frame, BirdsAppearInTheWaterWhenTheyFlyOverASourceRow) {
+    // Over a black panorama the birds and their reflections are the only
+    // blue: every lit water pixel must be a bird copied from its source row.
+    clearScene();
+    SceneState s = runToFrame(0);
+    int reflected = 0;
+    while (s.frame < 6000) {
+        advanceScene(s);
+        drawFrame(s);
+        for (int i = waterTop * screenWidth; i < screenPixels; ++i)
+            reflected += pixel[i] == birdWord;
+    }
+    EXPECT_GT(reflected, 0);
+}
+} // namespace

@@ -1,0 +1,79 @@
+#include "effects/water.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver/frame.h"
+
+namespace {
+SceneState phase(float wavePhase) {
+    SceneState s;
+    s.wavePhase = wavePhase;
+    return s;
+}
+
+// The source row of each water row, following the spacing the layer keeps.
+std::vector<int> sources(float wavePhase) {
+    std::vector<int> rows;
+    float spacing = 0.1f;
+    for (int j = 0; j < waterRows; ++j) {
+        rows.push_back(waterSource(j, spacing, phase(wavePhase)));
+        spacing = static_cast<float>(spacing + 0.005);
+    }
+    return rows;
+}
+
+struct RowsCase {
+    const char *name;
+    float wavePhase;
+    int firstJ;
+    std::vector<int> rows;
+};
+
+class WaterRows : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(WaterRows, CopyTheDocumentedSourceRows) {
+    const RowsCase &c = GetParam();
+    // Each sky row gets its own colour, so the copied row can be read back
+    // from the drawn frame.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            putPixel(x, y, y, 255 - y, x & 255);
+    drawWater(phase(c.wavePhase));
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        const int row = waterTop + c.firstJ + int(i);
+        EXPECT_EQ(redOf(pixelAt(0, row)), c.rows[i]) << "row " << row;
+        EXPECT_TRUE(std::equal(pixel + row * screenWidth, pixel + (row + 1) * screenWidth,
+                               pixel + c.rows[i] * screenWidth))
+            << "row " << row << " is not a whole copy";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaterRows,
+    ::testing::Values(RowsCase{"Phase0Top", 0, 0, {127, 127, 117, 126, 127, 117, 114, 123}},
+                      // 6.283 rather than 2 pi decides these two rows.
+                      RowsCase{"Phase0Row140", 0, 12, {114}}, RowsCase{"Phase0Row172", 0, 44, {83}},
+                      RowsCase{"Phase0Bottom", 0, 64, {67, 67, 67, 66, 66, 65, 64, 63}},
+                      RowsCase{"Phase12_5Top", 12.5f, 0, {127, 120, 127, 121, 116, 126, 127, 116}},
+                      RowsCase{"Phase12_5Bottom", 12.5f, 64, {58, 56, 54, 53, 51, 50, 49, 48}}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(Water, TopRowFollowsTheSignOfTheRipple) {
+    for (int half = 0; half <= 25; ++half)
+        EXPECT_EQ(sources(half / 2.0f)[0], 127) << "phase " << half / 2.0;
+    EXPECT_EQ(sources(18.5f)[0], 119);
+    EXPECT_EQ(sources(19.0f)[0], 119);
+}
+
+TEST(Water, EveryPhaseReadsOnlyRowsAboveTheWater) {
+    for (int half = 0; half < 50; ++half) {
+        const auto rows = sources(half / 2.0f);
+        for (int j = 0; j < waterRows; ++j) {
+            ASSERT_GE(rows[j], 119 - j) << "phase " << half / 2.0 << " j " << j;
+            ASSERT_LE(rows[j], std::min(134 - j, 127)) << "phase " << half / 2.0 << " j " << j;
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,102 @@
+#include "scene_fixture.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/loop.h"
+#include "effects/birds.h"
+
+std::uint8_t patternRed(int column, int) {
+    return static_cast<std::uint8_t>(column & 255);
+}
+std::uint8_t patternGreen(int column, int row) {
+    return static_cast<std::uint8_t>((column >> 8) * 64 + row);
+}
+std::uint8_t patternBlue(int, int row) {
+    return static_cast<std::uint8_t>(255 - row);
+}
+
+std::vector<std::uint8_t> patternPanorama() {
+    std::vector<std::uint8_t> bytes(pictureBytes);
+    for (int r = 0; r < pictureHeight; ++r)
+        for (int c = 0; c < pictureWidth; ++c) {
+            std::uint8_t *p = &bytes[(std::size_t(r) * pictureWidth + c) * 3];
+            p[0] = patternRed(c, r);
+            p[1] = patternGreen(c, r);
+            p[2] = patternBlue(c, r);
+        }
+    return bytes;
+}
+
+void clearScene() {
+    std::memset(pixel, 0, sizeof pixel);
+    std::memset(picture, 0, sizeof picture);
+    std::memset(logo, 0, sizeof logo);
+    std::memset(text, 0, sizeof text);
+}
+
+void restartRandom() {
+    std::srand(1);
+}
+
+SceneState runToFrame(int n) {
+    restartRandom();
+    setupBirds();
+    SceneState state;
+    while (state.frame < n)
+        runPass(state);
+    drawFrame(state);
+    return state;
+}
+
+TempDir::TempDir() {
+    std::random_device device;
+    for (;;) {
+        path =
+            std::filesystem::temp_directory_path() / ("orvanelle-test-" + std::to_string(device()));
+        if (std::filesystem::create_directory(path)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint32_t> readPngWords(const std::filesystem::path &path, int *width,
+                                        int *height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    // Only true 8-bit RGB files pass: a grey or 16-bit PNG is not what was asked.
+    const bool rgb8 = image.format == PNG_FORMAT_RGB;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) || !rgb8) return {};
+    *width = int(image.width);
+    *height = int(image.height);
+    std::vector<std::uint32_t> words(std::size_t(image.width) * image.height);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = (std::uint32_t(bytes[i * 3]) << 16) | (std::uint32_t(bytes[i * 3 + 1]) << 8) |
+                   bytes[i * 3 + 2];
+    return words;
+}
+
+int runCommand(const std::string &command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,49 @@
+// scene_fixture.h - helpers the scene's tests share: asset patterns, a
+// scratch working folder, and running the timeline the way the demo does.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/scene.h"
+
+// Panorama bytes that give every (column, row, channel) its own value, so an
+// off-by-one column or row, or a red/blue swap, changes what is read:
+// red = column & 255, green = (column >> 8) * 64 + row, blue = 255 - row.
+std::uint8_t patternRed(int column, int row);
+std::uint8_t patternGreen(int column, int row);
+std::uint8_t patternBlue(int column, int row);
+std::vector<std::uint8_t> patternPanorama();
+
+// Clears the frame and all three asset buffers.
+void clearScene();
+
+// std::rand() as a process that never seeded it would see it from its first
+// call (the C library seeds with 1 by default): lets one test binary start
+// the flock afresh in each test.
+void restartRandom();
+
+// The demo's start-up after the display opens (flock set-up), then passes of
+// the frame loop until `pixel` holds frame n. Returns the state for frame n,
+// before its advance.
+SceneState runToFrame(int n);
+
+// A fresh folder under the system's temporary folder, removed on scope exit.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::filesystem::path path;
+};
+
+void writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
+
+// The words of an 8-bit RGB PNG as 0x00RRGGBB, or empty if it cannot be read;
+// width and height are set when it can.
+std::vector<std::uint32_t> readPngWords(const std::filesystem::path &path, int *width, int *height);
+
+// Runs a shell command line; returns its exit status (-1 if it did not exit).
+int runCommand(const std::string &command);

@@ -1,0 +1,53 @@
+#include "capture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/loop.h"
+#include "effects/birds.h"
+#include "png_file.h"
+
+bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
+        *error = "cannot make output folder " + folder.string() + ": " +
+                 (ec ? ec.message() : "not a folder");
+        return false;
+    }
+    const std::filesystem::path probe =
+        folder / (".orvanelle-capture-probe-" + std::to_string(getpid()));
+    std::FILE *file = std::fopen(probe.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write in output folder " + folder.string();
+        return false;
+    }
+    std::fclose(file);
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
+std::string frameFileName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+    return name;
+}
+
+bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
+                   std::string *error) {
+    loadAssets();
+    setupBirds();
+    SceneState state;
+    const int last = frames.lastFrame();
+    while (state.frame <= last) {
+        const int drawn = state.frame;
+        runPass(state);
+        if (frames.contains(drawn) && !writeFramePng(folder / frameFileName(drawn), pixel, error))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+// capture.h - the demo's frames without a display: start-up, frame loop, PNGs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "frame_list.h"
+
+// Makes the folder (and its parents) and checks a file can be created in it,
+// so that a bad folder fails before any frame is computed.
+bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error);
+
+// "frame-00042.png": five digits at least, more past frame 99999.
+std::string frameFileName(int frame);
+
+// Runs the demo's start-up (assets from the working directory, the flock)
+// and its frame loop up to the list's last frame, writing the listed frames
+// as PNGs into folder. Frame N is the buffer as the demo would show it after
+// the pass drawn with frame == N.
+bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
+                   std::string *error);

@@ -1,0 +1,66 @@
+#include "png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "driver/frame.h"
+
+namespace {
+std::string reason(const std::filesystem::path &path, const std::string &what) {
+    return "cannot write " + path.string() + ": " + what;
+}
+} // namespace
+
+bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words,
+                   std::string *error) {
+    std::vector<std::uint8_t> rgb(std::size_t(screenPixels) * 3);
+    for (int i = 0; i < screenPixels; ++i) {
+        rgb[i * 3] = static_cast<std::uint8_t>(redOf(words[i]));
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(greenOf(words[i]));
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(blueOf(words[i]));
+    }
+
+    std::filesystem::path temp = path;
+    std::string hidden(1, '.');
+    hidden.append(path.filename().string()).append(".partial");
+    temp.replace_filename(hidden);
+    std::FILE *file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        *error = reason(path, std::strerror(errno));
+        return false;
+    }
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = screenWidth;
+    image.height = screenHeight;
+    image.format = PNG_FORMAT_RGB;
+    const bool encoded =
+        png_image_write_to_stdio(&image, file, 0, rgb.data(), screenWidth * 3, nullptr) != 0;
+    std::string message = encoded ? "" : image.message;
+    png_image_free(&image);
+    // A full disk often shows only when the buffered tail is flushed.
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int flushErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !flushed || !closed) {
+        if (message.empty()) message = std::strerror(flushed ? errno : flushErrno);
+        std::remove(temp.c_str());
+        *error = reason(path, message);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::remove(temp.c_str());
+        *error = reason(path, ec.message());
+        return false;
+    }
+    return true;
+}
