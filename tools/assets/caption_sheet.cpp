@@ -1,0 +1,51 @@
+#include "caption_sheet.h"
+
+#include <cstring>
+
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "fonts.h"
+#include "lettering.h"
+
+const char *const captionLines[captionCount] = {
+    "Dusk walks down the coast,",
+    "the sea lets go its last gold;",
+    "the birds fly low for home,",
+    "and on the point a lamp is lit.",
+    "Turn, old lamp, above the water,",
+    "light the wings that cross the dark,",
+    "and keep each harbour in your turning.",
+};
+
+namespace {
+constexpr int captionSize = 13;     // pixels per em
+constexpr int captionBaseline = 13; // row within the 18-row band
+constexpr int maxSlide = 64;        // columns a sliding caption travels left
+
+// First and last screen columns a sheet column c can reach over the whole
+// window: a sliding caption starts one column left of x + c and ends
+// maxSlide columns left of it.
+bool staysOnScreen(const Caption &caption, InkSpan ink) {
+    const int first = caption.x + ink.first - (caption.slide ? maxSlide : 0);
+    const int last = caption.x + ink.last - (caption.slide ? 1 : 0);
+    return first >= 0 && last < screenWidth;
+}
+} // namespace
+
+int paintCaptionSheet(std::uint8_t *grey) {
+    std::memset(grey, 0, textBytes);
+    Typeface type;
+    if (!openTypeface(type, captionFontPath, captionSize)) return captionCount;
+    int misfit = -1;
+    for (const Caption &caption : captionSchedule) {
+        const char *line = captionLines[caption.line];
+        InkSpan ink = inkSpan(type, line, 0.0f);
+        ink.first += int(captionPen);
+        ink.last += int(captionPen);
+        if (!staysOnScreen(caption, ink) && misfit < 0) misfit = caption.line;
+        std::uint8_t *band = grey + std::size_t(caption.line) * captionRows * textWidth;
+        drawText(type, line, captionPen, captionBaseline, 0.0f, band, textWidth, captionRows);
+    }
+    closeTypeface(type);
+    return misfit;
+}

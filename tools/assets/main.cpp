@@ -1,0 +1,67 @@
+// orvanelle-assets - paints the demo's three pictures and writes them.
+//
+//   orvanelle-assets [--out DIR]
+//
+// Writes DIR/data/gfx.dat (panorama, 1024x128 RGB), DIR/data/logo.dat (title
+// band, 320x30 RGB) and DIR/data/texts.dat (caption sheet, 320x200 grey),
+// raw bytes with no header, top row first; DIR defaults to the current
+// folder. The same program always writes the same bytes, so the files kept
+// in the repository can be checked against a fresh run. Exits 1 when a font
+// is missing, a caption would leave the screen, or a file cannot be written.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "caption_sheet.h"
+#include "driver/assets.h"
+#include "logo_image.h"
+#include "panorama.h"
+
+namespace {
+std::uint8_t panoramaBytes[pictureBytes];
+std::uint8_t logoImageBytes[logoBytes];
+std::uint8_t sheetBytes[textBytes];
+
+// Writes size bytes to path; false when the file cannot be written whole.
+bool writeFile(const std::filesystem::path &path, const std::uint8_t *bytes, std::size_t size) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char *>(bytes), std::streamsize(size));
+    return bool(file);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    CLI::App app{"Paints the demo's panorama, logo and caption sheet into DIR/data/."};
+    std::string out = ".";
+    app.add_option("--out", out, "folder that receives data/ (default: the current folder)");
+    CLI11_PARSE(app, argc, argv);
+
+    paintPanorama(panoramaBytes);
+    if (!paintLogo(logoImageBytes)) {
+        std::fprintf(stderr, "orvanelle-assets: cannot open the title font\n");
+        return 1;
+    }
+    const int misfit = paintCaptionSheet(sheetBytes);
+    if (misfit == captionCount) {
+        std::fprintf(stderr, "orvanelle-assets: cannot open the caption font\n");
+        return 1;
+    }
+    if (misfit >= 0) {
+        std::fprintf(stderr, "orvanelle-assets: caption %d leaves the screen\n", misfit);
+        return 1;
+    }
+
+    const std::filesystem::path data = std::filesystem::path(out) / "data";
+    std::error_code error;
+    std::filesystem::create_directories(data, error);
+    if (!writeFile(data / "gfx.dat", panoramaBytes, pictureBytes) ||
+        !writeFile(data / "logo.dat", logoImageBytes, logoBytes) ||
+        !writeFile(data / "texts.dat", sheetBytes, textBytes)) {
+        std::fprintf(stderr, "orvanelle-assets: cannot write into %s\n", data.string().c_str());
+        return 1;
+    }
+    return 0;
+}
