@@ -41,9 +41,12 @@ bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words
     image.width = screenWidth;
     image.height = screenHeight;
     image.format = PNG_FORMAT_RGB;
+    errno = 0;
     const bool encoded =
         png_image_write_to_stdio(&image, file, 0, rgb.data(), screenWidth * 3, nullptr) != 0;
-    std::string message = encoded ? "" : image.message;
+    // libpng only says "Write Error"; the system's reason (a full disk) is
+    // more use to whoever reads it.
+    std::string message = encoded ? "" : errno ? std::strerror(errno) : image.message;
     png_image_free(&image);
     // A full disk often shows only when the buffered tail is flushed.
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);

@@ -1,0 +1,173 @@
+// The capture tool as a user runs it: the real binary, in a working folder
+// holding fixture assets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "capture.h"
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/loop.h"
+#include "effects/birds.h"
+#include "scene_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the tool in `cwd` with `args` (already shell-quoted where needed);
+// `prefix` goes before it in the same shell (limits, traps).
+ToolRun capture(const fs::path &cwd, const std::string &args, const std::string &prefix = "") {
+    const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
+    ToolRun run;
+    run.status = runCommand("cd '" + cwd.string() + "' && " + prefix + " '" CAPTURE_BINARY "' " +
+                            args + " >'" + out.string() + "' 2>'" + err.string() + "'");
+    run.out = slurp(out);
+    run.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+bool isOneErrorLine(const std::string &err) {
+    return err.rfind("orvanelle-capture: error: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+// Deterministic noise: PNG cannot squeeze it, and every byte differs.
+std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
+    std::vector<std::uint8_t> v(n);
+    for (auto &b : v) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return v;
+}
+
+void writeFixtureAssets(const fs::path &dir) {
+    writeBytes(dir / "data/gfx.dat", patternPanorama());
+    writeBytes(dir / "data/logo.dat", noise(logoBytes, 7));
+    // Sparse ink in every caption band.
+    auto sheet = noise(textBytes, 11);
+    for (auto &b : sheet)
+        b = b > 200 ? b : 0;
+    writeBytes(dir / "data/texts.dat", sheet);
+}
+
+std::vector<fs::path> filesIn(const fs::path &dir) {
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(dir))
+        files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(CaptureCli, FramesMatchTheDemosFrameLoopWordForWord) {
+    TempDir dir;
+    writeFixtureAssets(dir.path);
+    const ToolRun run = capture(dir.path, "--frames 0,1600,2551,3000-3002,4300 --out frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::vector<fs::path> expectedFiles = {
+        "frame-00000.png", "frame-01600.png", "frame-02551.png", "frame-03000.png",
+        "frame-03001.png", "frame-03002.png", "frame-04300.png"};
+    EXPECT_EQ(filesIn(dir.path / "frames"), expectedFiles);
+
+    // The same start-up and loop in this process, from the same folder.
+    const auto previous = fs::current_path();
+    fs::current_path(dir.path);
+    loadAssets();
+    fs::current_path(previous);
+    restartRandom();
+    setupBirds();
+    SceneState state;
+    for (const int frame : {0, 1600, 2551, 3000, 3001, 3002, 4300}) {
+        while (state.frame < frame)
+            runPass(state);
+        drawFrame(state);
+        int w = 0, h = 0;
+        const auto words = readPngWords(dir.path / "frames" / frameFileName(frame), &w, &h);
+        ASSERT_EQ(words.size(), std::size_t(screenPixels)) << "frame " << frame;
+        EXPECT_TRUE(std::equal(words.begin(), words.end(), pixel)) << "frame " << frame;
+        advanceScene(state);
+    }
+}
+
+TEST(CaptureCli, RunsWithNoAssetsAtAll) {
+    TempDir dir;
+    const ToolRun run = capture(dir.path, "--frames 0 --out .");
+    ASSERT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0;
+    const auto words = readPngWords(dir.path / "frame-00000.png", &w, &h);
+    ASSERT_EQ(words.size(), std::size_t(screenPixels));
+    EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](auto v) { return v == 0; }));
+}
+
+TEST(CaptureCli, HelpDescribesTheOptions) {
+    TempDir dir;
+    const ToolRun run = capture(dir.path, "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--frames"), std::string::npos);
+    EXPECT_NE(run.out.find("--out"), std::string::npos);
+}
+
+struct BadRun {
+    const char *name;
+    const char *args;
+};
+
+class CaptureCliRejects : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(CaptureCliRejects, WithOneErrorLineAndNoFiles) {
+    TempDir dir;
+    // A regular file where a folder is wanted.
+    writeBytes(dir.path / "plain", {1});
+    const ToolRun run = capture(dir.path, GetParam().args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"plain"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureCliRejects,
+                         ::testing::Values(BadRun{"NotANumber", "--frames ten --out out"},
+                                           BadRun{"Negative", "--frames=-5 --out out"},
+                                           BadRun{"Reversed", "--frames 9-3 --out out"},
+                                           BadRun{"NoFrames", "--out out"},
+                                           BadRun{"UnknownOption", "--frames 0 --fast"},
+                                           BadRun{"FolderUnderAFile", "--frames 0 --out plain/sub"},
+                                           BadRun{"FileAsFolder", "--frames 0 --out plain"}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(CaptureCli, FolderThatCannotBeWrittenFailsBeforeAnyWork) {
+    TempDir dir;
+    // Not even root may create files in a process's /proc folder.
+    const ToolRun run = capture(dir.path, "--frames 0 --out /proc/self");
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+}
+
+TEST(CaptureCli, FailedPngWriteLeavesNothingUnderItsName) {
+    TempDir dir;
+    writeBytes(dir.path / "data/gfx.dat", noise(pictureBytes, 3));
+    fs::create_directory(dir.path / "out");
+    // A 50 KB file size limit: the noisy frames' PNGs do not fit, as on a
+    // full disk. The signal is ignored so that the write fails with EFBIG.
+    const ToolRun run = capture(dir.path, "--frames 0-2 --out out", "ulimit -f 100; trap '' XFSZ;");
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("frame-00000.png"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+} // namespace
