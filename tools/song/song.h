@@ -1,0 +1,30 @@
+// song.h - "Dusk Coast", the demo's song, composed in code.
+//
+// composeSong builds the whole module: the instruments of instruments.h and
+// eleven 64-row patterns played once each in order, restarting at the top.
+// At speed 6 and 72 BPM a row lasts 5/24 s, so a pattern (four bars of 4/4
+// at 72 beats a minute) lasts 13 1/3 s, exactly 800 frames at 60 Hz: the
+// opening pattern covers the still first view, and the song changes section
+// on the same beat the picture starts to pan.
+//
+// Sections, in D major (each pattern is one line):
+//   0 opening   pad, surf, wind, lighthouse bell, a gull
+//   1-2 build   harp arpeggio and its echo come in, then the bass
+//   3-4 build   the tune's second half as a preview, shaker, soft kick
+//   5-8 full    the whole tune twice with echo, drums, bell descant
+//   9-10 close  drums and tune leave, wind rises, bells toll; the last
+//               bar's A chord resolves into the opening's D
+// Pads alternate between two groups of channels bar by bar, each group
+// releasing as the other enters, so chords crossfade, and the loop back to
+// the opening is one more such crossfade.
+#pragma once
+
+#include "xm_writer.h"
+
+constexpr int songChannels = 16;
+constexpr int songPatterns = 11;
+constexpr int songRows = 64;
+constexpr int songSpeed = 6;
+constexpr int songBpm = 72;
+
+XmModule composeSong();
