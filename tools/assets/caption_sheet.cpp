@@ -22,6 +22,14 @@ constexpr int captionSize = 13;     // pixels per em
 constexpr int captionBaseline = 13; // row within the 18-row band
 constexpr int maxSlide = 64;        // columns a sliding caption travels left
 
+// Coverage c (0-255) lifted to 255 * g * (2 - g) with g = c / 255, rounded
+// down: the lighten blend loses the faint edges of thin italic stems against
+// a lit sky, so the middle of the range is pushed up; 0 stays 0, 255 stays 255.
+std::uint8_t strengthen(std::uint8_t c) {
+    const int g = c;
+    return std::uint8_t(g * (510 - g) / 255);
+}
+
 // First and last screen columns a sheet column c can reach over the whole
 // window: a sliding caption starts one column left of x + c and ends
 // maxSlide columns left of it.
@@ -45,6 +53,8 @@ int paintCaptionSheet(std::uint8_t *grey) {
         if (!staysOnScreen(caption, ink) && misfit < 0) misfit = caption.line;
         std::uint8_t *band = grey + std::size_t(caption.line) * captionRows * textWidth;
         drawText(type, line, captionPen, captionBaseline, 0.0f, band, textWidth, captionRows);
+        for (int i = 0; i < captionRows * textWidth; ++i)
+            band[i] = strengthen(band[i]);
     }
     closeTypeface(type);
     return misfit;

@@ -128,7 +128,9 @@ void paintStars() {
 
 // A young moon to the right of the lighthouse: a lit disc minus an offset
 // dark disc, both antialiased by sampling each pixel 4x4, with a soft halo.
-constexpr float moonX = 268.0f, moonY = 58.0f, moonRadius = 4.6f;
+// Its rows (about 59-69) fall between the bands of the captions that pass
+// over it, and inside the rows the water mirrors.
+constexpr float moonX = 268.0f, moonY = 64.0f, moonRadius = 4.6f;
 void paintMoon() {
     constexpr int grid = 4;
     constexpr float haloRadius = 26.0f;
@@ -341,6 +343,19 @@ void paintVillage() {
     paintHouse(1006, int(nearLandTop(1008)) + 2, 8, 4, 904);
 }
 
+// Farmsteads on the far side of the bay: single dim lights low on the
+// middle hills, each with its own small spill, so the dark stretch between
+// the headland and the village is not empty when the view passes over it.
+void paintFarLights() {
+    constexpr int farms[][2] = {{300, 4}, {338, 2}, {372, 6}, {396, 3}, {236, 9}};
+    for (const auto &farm : farms) {
+        const int x = farm[0];
+        const int y = std::min(height - 2, int(midRangeTop(x)) + farm[1]);
+        if (y > int(nearLandTop(x)) - 1) continue; // hidden behind the near shore
+        lightWindow(x, y, 0.8f);
+    }
+}
+
 // A small sailing boat on the open water under the afterglow, in silhouette,
 // with a riding light at the masthead.
 void paintBoat() {
@@ -426,6 +441,7 @@ void paintPanorama(std::uint8_t *rgb) {
     paintMoon();
     paintRanges();
     paintNearLand();
+    paintFarLights();
     paintVillage();
     paintBoat();
     paintLighthouse();

@@ -1,0 +1,90 @@
+// Runs the built orvanelle-assets as a program, the way a developer
+// regenerates the pictures, and checks what lands on disk.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "driver/assets.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Output {
+    const char *name;
+    std::size_t size;
+};
+constexpr Output outputs[] = {
+    {"gfx.dat", pictureBytes}, {"logo.dat", logoBytes}, {"texts.dat", textBytes}};
+
+std::vector<char> readAll(const fs::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder per test and process, removed at the end of the test.
+class AssetsCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("orvanelle-assets-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Exit status of the generator run in `cwd` with `arguments`.
+    static int run(const fs::path &cwd, const std::string &arguments) {
+        const std::string command =
+            "cd '" + cwd.string() + "' && '" ASSETS_COMMAND "' " + arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(AssetsCommandTest, WritesThreeRawFilesOfExactSize) {
+    ASSERT_EQ(run(folder, "--out out"), 0);
+    for (const Output &output : outputs)
+        EXPECT_EQ(fs::file_size(folder / "out" / "data" / output.name), output.size) << output.name;
+}
+
+TEST_F(AssetsCommandTest, WritesIntoTheCurrentFolderWithoutOut) {
+    ASSERT_EQ(run(folder, ""), 0);
+    for (const Output &output : outputs)
+        EXPECT_TRUE(fs::exists(folder / "data" / output.name)) << output.name;
+}
+
+TEST_F(AssetsCommandTest, TwoRunsWriteTheSameBytes) {
+    ASSERT_EQ(run(folder, "--out first"), 0);
+    ASSERT_EQ(run(folder, "--out second"), 0);
+    for (const Output &output : outputs)
+        EXPECT_TRUE(readAll(folder / "first" / "data" / output.name) ==
+                    readAll(folder / "second" / "data" / output.name))
+            << output.name;
+}
+
+// The demo runs from the files kept in data/; they must be exactly what the
+// generator paints today, or someone changed one without the other.
+TEST_F(AssetsCommandTest, CommittedFilesMatchAFreshRun) {
+    ASSERT_EQ(run(folder, "--out fresh"), 0);
+    for (const Output &output : outputs) {
+        const std::vector<char> committed = readAll(fs::path(COMMITTED_DATA) / output.name);
+        ASSERT_EQ(committed.size(), output.size) << output.name;
+        EXPECT_TRUE(committed == readAll(folder / "fresh" / "data" / output.name))
+            << output.name << " differs from the generator's output; rerun orvanelle-assets";
+    }
+}
+
+TEST_F(AssetsCommandTest, FailsWhenTheFolderCannotBeMade) {
+    std::ofstream(folder / "plain-file") << "in the way";
+    EXPECT_EQ(run(folder, "--out plain-file/below"), 1);
+}
+} // namespace
