@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The flock's path depends on being the only caller of the C library's
+# random generator. Checks that among our objects only the flock references
+# it, and that no shared library the demo loads (linked, or opened later by
+# SDL for sound and video) imports it.
+# Usage: random_owner_check.sh DEMO_BINARY STATIC_LIB...
+set -euo pipefail
+demo="$1"
+shift
+symbols='^(rand|srand|random|srandom|rand_r|drand48|lrand48|mrand48)$'
+status=0
+
+for lib in "$@"; do
+    # nm -A prints "archive:member: U symbol" for each undefined symbol.
+    while read -r member symbol; do
+        if [[ "$member" != *birds.cpp.o* ]]; then
+            echo "random generator used by $member ($symbol)"
+            status=1
+        fi
+    done < <(nm -A --undefined-only "$lib" 2>/dev/null |
+        awk '{print $1, $NF}' | grep -E " (rand|srand|random|srandom|rand_r|drand48|lrand48|mrand48)$" || true)
+done
+
+libs=$(ldd "$demo" | awk '/=>/ {print $3}')
+# Back ends SDL opens at run time, where present.
+for extra in libpulse.so.0 libasound.so.2 libX11.so.6 libXext.so.6 libXrandr.so.2 \
+    libXcursor.so.1 libXi.so.6 libXss.so.1 libwayland-client.so.0 libdecor-0.so.0 \
+    libGL.so.1 libEGL.so.1 libdbus-1.so.3 libudev.so.1; do
+    path=$(ldconfig -p | awk -v n="$extra" '$1 == n {print $NF; exit}')
+    [[ -n "$path" ]] && libs+=$'\n'"$path"
+done
+for lib in $libs; do
+    # PulseAudio's common code seeds the generator only in its server and
+    # modules, and draws from it only when /dev/urandom cannot be read; its
+    # client library, the one SDL uses for sound, never gets there.
+    [[ "$(basename "$lib")" == libpulsecommon-*.so ]] && continue
+    if nm -D --undefined-only "$lib" 2>/dev/null | awk '{print $NF}' | sed 's/@.*//' | grep -Eq "$symbols"; then
+        echo "random generator imported by $lib"
+        status=1
+    fi
+done
+[[ $status == 0 ]] && echo "only the flock draws random numbers"
+exit $status
