@@ -104,16 +104,19 @@ bool openWindow(const char *title) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
     // Made at the desktop's size: without a window manager a full-screen
-    // desktop window keeps the size it was created with.
+    // desktop window keeps the size it was created with. Made hidden, since
+    // the renderer may replace the window with one of another visual, and
+    // only the window that stays should ever appear.
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
                               SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), desktop.w, desktop.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP);
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
     frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      frameWidth, frameHeight);
     if (!frameTexture) return false;
     SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
     if (!fitToOutput()) return false;
+    SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     return true;

@@ -1,0 +1,263 @@
+// End-to-end tests of the demo binary on a virtual X server: how it ends,
+// and what it puts on the screen.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "x_session.h"
+
+#ifndef ORVANELLE_CAPTURE_PATH
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/loop.h"
+#include "effects/birds.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int screenWide = 1600;
+constexpr int screenTall = 1200;
+// On 1600x1200 every frame pixel is an exact 5x6 block.
+constexpr int blockWidth = 5;
+constexpr int blockHeight = 6;
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 200;
+constexpr int skyRows = 128;
+constexpr int panoramaWidth = 1024;
+constexpr int panoramaHeight = 128;
+// Generous bounds: these are limits for a hung process, not speed targets.
+constexpr double windowWait = 20;
+constexpr double exitWait = 20;
+constexpr double failureWait = 10;
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// A panorama in which every channel tells where it came from: red the
+// column's low byte, green the row, blue the column's high bits and the
+// row's low bits. A frame shifted by a column or a row, or with two
+// channels swapped, no longer matches.
+std::vector<std::uint8_t> fixturePanorama() {
+    std::vector<std::uint8_t> bytes;
+    for (int row = 0; row < panoramaHeight; ++row)
+        for (int column = 0; column < panoramaWidth; ++column) {
+            bytes.push_back(std::uint8_t(column & 255));
+            bytes.push_back(std::uint8_t(row * 2 + 1));
+            bytes.push_back(std::uint8_t((column >> 8) * 64 + (row & 3) * 16));
+        }
+    return bytes;
+}
+
+// Reads an 8-bit RGB PNG of 320x200 into 0x00RRGGBB words; empty on failure.
+std::vector<std::uint32_t> readFramePng(const fs::path &path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (image.width != frameWidth || image.height != frameHeight ||
+        !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    std::vector<std::uint32_t> words(frameWidth * frameHeight);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] =
+            std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return words;
+}
+
+#ifdef ORVANELLE_CAPTURE_PATH
+// Frame 0 as the capture tool renders it in workDir.
+std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+    fs::path out = workDir / "capture";
+    std::string command = "cd '" + workDir.string() +
+                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0 --out '" + out.string() +
+                          "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return readFramePng(out / "frame-00000.png");
+}
+#else
+// Frame 0 rendered here, with the start-up the demo and the capture tool share.
+std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+    fs::path back = fs::current_path();
+    fs::current_path(workDir);
+    loadAssets();
+    fs::current_path(back);
+    setupBirds();
+    SceneState state;
+    runPass(state);
+    return std::vector<std::uint32_t>(pixel, pixel + screenPixels);
+}
+#endif
+
+class DemoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        workDir = fs::temp_directory_path() /
+                  ("orvanelle-demo-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(workDir);
+    }
+
+    void TearDown() override {
+        if (run.pid > 0) waitForExit(run, 0);
+        if (!run.outputPath.empty()) fs::remove(run.outputPath);
+        stopVirtualScreen(screen);
+        fs::remove_all(workDir);
+    }
+
+    void writePanorama() {
+        fs::create_directories(workDir / "data");
+        std::vector<std::uint8_t> bytes = fixturePanorama();
+        std::ofstream(workDir / "data" / "gfx.dat", std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // Starts the server and the demo and waits for its window; returns it.
+    unsigned long startOnScreen(int width = screenWide, int height = screenTall) {
+        screen = startVirtualScreen(width, height);
+        if (screen.pid <= 0) return 0;
+        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display);
+        return waitForWindow(screen.display, "Orvanelle", windowWait);
+    }
+
+    fs::path workDir;
+    VirtualScreen screen;
+    DemoRun run;
+};
+
+TEST_F(DemoTest, EscapeEndsTheRunWithZero) {
+    struct Case {
+        const char *name;
+        double secondsIn;
+    };
+    const Case cases[] = {{"at once", 0.0}, {"a few seconds in", 3.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePanorama();
+        ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+        sleepSeconds(c.secondsIn);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        EXPECT_EQ(demoOutput(run), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(DemoTest, CloseRequestEndsTheRunWithZero) {
+    writePanorama();
+    unsigned long window = startOnScreen();
+    ASSERT_NE(window, 0u) << demoOutput(run);
+    sleepSeconds(1);
+    ASSERT_TRUE(requestClose(screen.display, window));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(demoOutput(run), "");
+}
+
+TEST_F(DemoTest, WithoutAnyAssetsItRunsAndEndsOnEscape) {
+    // workDir has neither data/ nor music/.
+    ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+    sleepSeconds(2);
+    Screenshot shot = takeScreenshot(screen.display);
+    ASSERT_EQ(shot.width, screenWide);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(demoOutput(run), "");
+    // A black panorama and no beam or birds on screen yet: all black.
+    for (std::uint32_t p : shot.pixels)
+        ASSERT_EQ(p, 0u);
+}
+
+TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
+    writePanorama();
+    struct Case {
+        const char *name;
+        bool diskAudio;
+    };
+    // The usual sound drivers find no card here and would complain on stderr.
+    const Case cases[] = {{"disk audio", true}, {"usual audio drivers", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", c.diskAudio);
+        EXPECT_EQ(waitForExit(run, failureWait), 1);
+        EXPECT_EQ(demoOutput(run), "");
+        fs::remove(run.outputPath);
+    }
+}
+
+TEST_F(DemoTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
+    writePanorama();
+    std::vector<std::uint32_t> expected = capturedFirstFrame(workDir);
+    ASSERT_EQ(expected.size(), std::size_t(frameWidth * frameHeight));
+    ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+    // A few seconds in, well before frame 800: the same panorama columns as
+    // frame 0, and no beam or bird on screen.
+    sleepSeconds(2);
+    Screenshot shot = takeScreenshot(screen.display);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(shot.width, screenWide);
+    ASSERT_EQ(shot.height, screenTall);
+
+    int mismatches = 0;
+    int ragged = 0;
+    for (int y = 0; y < screenTall; ++y)
+        for (int x = 0; x < screenWide; ++x) {
+            std::uint32_t seen = shot.pixels[std::size_t(y) * screenWide + x];
+            // Every screen pixel repeats the top-left pixel of its block...
+            std::uint32_t corner =
+                shot.pixels[std::size_t(y / blockHeight * blockHeight) * screenWide +
+                            x / blockWidth * blockWidth];
+            ragged += seen != corner;
+            // ...and in the sky band that is the captured frame's pixel.
+            int row = y / blockHeight;
+            int column = x / blockWidth;
+            if (row < skyRows && seen != expected[std::size_t(row) * frameWidth + column]) {
+                if (mismatches++ < 5)
+                    ADD_FAILURE() << "frame pixel (" << column << ", " << row << ") shows "
+                                  << std::hex << seen << ", captured "
+                                  << expected[std::size_t(row) * frameWidth + column];
+            }
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(ragged, 0) << "screen pixels that break their 5x6 block";
+}
+
+TEST_F(DemoTest, WideScreenIsLetterboxedInBlack) {
+    writePanorama();
+    ASSERT_NE(startOnScreen(1920, 1080), 0u) << demoOutput(run);
+    sleepSeconds(2);
+    Screenshot shot = takeScreenshot(screen.display);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(shot.width, 1920);
+    // The 4:3 picture is 1440 wide, centred: bars of 240 columns each side.
+    constexpr int bar = 240;
+    int lit = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            std::uint32_t p = shot.pixels[std::size_t(y) * 1920 + x];
+            if (x < bar || x >= 1920 - bar)
+                ASSERT_EQ(p, 0u) << "bar pixel (" << x << ", " << y << ") lit";
+            else
+                lit += p != 0;
+        }
+    // The fixture's green is never zero in the sky band.
+    EXPECT_GT(lit, 1440 * 600);
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// x_session.cpp - Xvfb, child processes, xdotool, Xlib and the XWD format.
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs argv with DISPLAY set, output to /dev/null; returns its exit status or -1.
+int runTool(const std::string &display, std::vector<const char *> argv) {
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, STDOUT_FILENO);
+        dup2(sink, STDERR_FILENO);
+        setenv("DISPLAY", display.c_str(), 1);
+        execvp(argv[0], const_cast<char *const *>(argv.data()));
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A window can go between finding it and using it; that is no reason to
+// end the test process, which is what Xlib's own handler does.
+int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
+// Returns the viewable top-level window named title, or 0.
+Window findWindow(Display *x, const char *title) {
+    Window root = DefaultRootWindow(x);
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char *name = nullptr;
+        if (XFetchName(x, children[i], &name) && name) {
+            XWindowAttributes attributes{};
+            if (std::strcmp(name, title) == 0 &&
+                XGetWindowAttributes(x, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::uint32_t bigEndian32(const unsigned char *p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+int lowestBit(std::uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+VirtualScreen startVirtualScreen(int width, int height) {
+    VirtualScreen screen;
+    int ready[2];
+    if (pipe(ready) != 0) return screen;
+    std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string fd = std::to_string(ready[1]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, STDOUT_FILENO);
+        dup2(sink, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        return screen;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return screen;
+    }
+    screen.pid = pid;
+    screen.display = ":" + number;
+    return screen;
+}
+
+void stopVirtualScreen(VirtualScreen &screen) {
+    if (screen.pid <= 0) return;
+    kill(screen.pid, SIGTERM);
+    waitpid(screen.pid, nullptr, 0);
+    screen.pid = -1;
+}
+
+DemoRun startDemo(const std::string &program, const std::string &workDir,
+                  const std::string &display, bool diskAudio) {
+    DemoRun run;
+    char path[] = "/tmp/orvanelle-demo-output-XXXXXX";
+    int output = mkstemp(path);
+    if (output < 0) return run;
+    run.outputPath = path;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        if (diskAudio) {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(output);
+    run.pid = pid;
+    return run;
+}
+
+int waitForExit(DemoRun &run, double seconds) {
+    if (run.pid <= 0) return -1;
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(run.pid, &status, WNOHANG);
+        if (done == run.pid) break;
+        if (Clock::now() > deadline) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, nullptr, 0);
+            run.pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string demoOutput(const DemoRun &run) {
+    std::ifstream in(run.outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+unsigned long waitForWindow(const std::string &display, const char *title, double seconds) {
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return 0;
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    Window found = 0;
+    // Keys go where the focus is: a window that does not have it yet would
+    // never hear them.
+    auto focused = [&](Window window) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x, &focus, &revert);
+        return window != 0 && focus == window;
+    };
+    while (!focused(found = findWindow(x, title)) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!focused(found)) found = 0;
+    XCloseDisplay(x);
+    return found;
+}
+
+bool pressKey(const std::string &display, const char *key) {
+    return runTool(display, {"xdotool", "key", key}) == 0;
+}
+
+bool requestClose(const std::string &display, unsigned long window) {
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
+}
+
+Screenshot takeScreenshot(const std::string &display) {
+    Screenshot shot;
+    char path[] = "/tmp/orvanelle-shot-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return shot;
+    close(fd);
+    bool taken = runTool(display, {"xwd", "-root", "-silent", "-out", path}) == 0;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
+    unlink(path);
+    // The XWD header: 25 big-endian 32-bit fields, then the window name,
+    // then ncolors 12-byte colour entries, then the image.
+    constexpr std::size_t fields = 25;
+    if (!taken || file.size() < fields * 4) return shot;
+    auto field = [&](int i) { return bigEndian32(&file[std::size_t(i) * 4]); };
+    std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
+                  byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                  redMask = field(14), greenMask = field(15), blueMask = field(16),
+                  colours = field(19);
+    constexpr std::uint32_t zPixmap = 2;
+    std::size_t start = headerSize + std::size_t(colours) * 12;
+    if (format != zPixmap || bitsPerPixel != 32 ||
+        file.size() < start + std::size_t(bytesPerLine) * height)
+        return shot;
+    shot.width = int(width);
+    shot.height = int(height);
+    shot.pixels.resize(std::size_t(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char *p = &file[start + y * bytesPerLine + x * 4];
+            std::uint32_t value = byteOrder == 0
+                                      ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24
+                                      : bigEndian32(p);
+            std::uint32_t r = (value & redMask) >> lowestBit(redMask);
+            std::uint32_t g = (value & greenMask) >> lowestBit(greenMask);
+            std::uint32_t b = (value & blueMask) >> lowestBit(blueMask);
+            shot.pixels[std::size_t(y) * width + x] = r << 16 | g << 8 | b;
+        }
+    return shot;
+}

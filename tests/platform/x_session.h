@@ -1,0 +1,56 @@
+// x_session.h - what the end-to-end tests need to run the demo as a user
+// would: a virtual X server of their own, the demo as a child process, key
+// presses and close requests sent to its window, and screenshots.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VirtualScreen {
+    pid_t pid = -1;
+    std::string display; // ":N", chosen by the server
+};
+
+// Starts Xvfb at width x height x 24 on a free display; pid -1 on failure.
+VirtualScreen startVirtualScreen(int width, int height);
+void stopVirtualScreen(VirtualScreen &screen);
+
+struct DemoRun {
+    pid_t pid = -1;
+    std::string outputPath; // the child's stdout and stderr, together
+};
+
+// Starts program in workDir with DISPLAY set to display (unset when empty)
+// and no Wayland; with diskAudio, SDL's disk audio writes to /dev/null, else
+// SDL picks its usual sound drivers. pid -1 on failure.
+DemoRun startDemo(const std::string &program, const std::string &workDir,
+                  const std::string &display, bool diskAudio = true);
+
+// Waits up to seconds for the child to end; returns its exit status, or -1
+// (after killing it) when it did not end in time or died of a signal.
+int waitForExit(DemoRun &run, double seconds);
+
+// Everything the child wrote to stdout and stderr.
+std::string demoOutput(const DemoRun &run);
+
+// Waits up to seconds for a viewable top-level window named title that has
+// the input focus; returns its id or 0.
+unsigned long waitForWindow(const std::string &display, const char *title, double seconds);
+
+// Presses and releases a key (an xdotool key name) as the keyboard would.
+bool pressKey(const std::string &display, const char *key);
+
+// Asks the window to close, as a window manager's close button does.
+bool requestClose(const std::string &display, unsigned long window);
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, row-major
+};
+
+// Captures the whole screen with xwd; width 0 on failure.
+Screenshot takeScreenshot(const std::string &display);
