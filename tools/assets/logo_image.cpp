@@ -58,20 +58,28 @@ void blur(const float *src, float *dst, float radius) {
         }
 }
 
-// The banner's ground: the night sky's own colours at the band's top and
-// bottom edges, deepening towards the middle where the title sits.
-Colour bannerAt(int x, int y) {
-    const float t = float(y) / float(height - 1);
-    const Colour topEdge = {0.014f, 0.022f, 0.075f};
-    const Colour bottomEdge = {0.022f, 0.036f, 0.105f};
-    const Colour edge = mixColour(topEdge, bottomEdge, t);
+// How much of the rules (and the glass between them) shows at column x:
+// full over the middle of the band, fading to nothing at its ends.
+float ruleStrength(int x) {
+    const float across = std::abs(float(x) - float(width) / 2.0f) / (float(width) / 2.0f);
+    return 1.0f - smoothStep(0.15f, 0.95f, across);
+}
+
+// The banner's ground: the sky it covers, left as it is outside the rules
+// and dimmed between them, most in the middle where the title sits.
+Colour bannerAt(const std::uint8_t *panorama, int x, int y) {
+    const std::uint8_t *sky = panorama + (std::size_t(logoTopRow + y) * pictureWidth + x) * 3;
+    const Colour c = {float(sky[0]) / 255.0f, float(sky[1]) / 255.0f, float(sky[2]) / 255.0f};
+    if (y < ruleTop || y > ruleBottom) return c;
     const float across = (float(x) - float(width) / 2.0f) / (float(width) / 2.0f);
-    const float middle = (1.0f - across * across) * (1.0f - std::abs(2.0f * t - 1.0f));
-    return scaleColour(edge, 1.0f - 0.55f * middle);
+    const float t = float(y - ruleTop) / float(ruleBottom - ruleTop);
+    const float middle = (1.0f - across * across) * (1.0f - 0.5f * std::abs(2.0f * t - 1.0f));
+    // The glass thins out where the rules do, so the band has no hard ends.
+    return scaleColour(c, 1.0f - (0.3f + 0.4f * middle) * ruleStrength(x));
 }
 } // namespace
 
-bool paintLogo(std::uint8_t *rgb) {
+bool paintLogo(const std::uint8_t *panorama, std::uint8_t *rgb) {
     Typeface type;
     if (!openTypeface(type, titleFontPath, titleSize)) return false;
     std::memset(ink, 0, sizeof ink);
@@ -107,16 +115,17 @@ bool paintLogo(std::uint8_t *rgb) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int i = y * width + x;
-            Colour c = bannerAt(x, y);
+            Colour c = bannerAt(panorama, x, y);
             // Gilt rules, brightest under the title and fading to nothing at
             // the ends of the band.
             if (y == ruleTop || y == ruleBottom) {
-                const float across =
-                    std::abs(float(x) - float(width) / 2.0f) / (float(width) / 2.0f);
-                c = mixColour(c, gilt, 0.75f * (1.0f - smoothStep(0.15f, 0.95f, across)));
+                c = mixColour(c, gilt, 0.75f * ruleStrength(x));
             }
-            c = addColour(c, scaleColour(warm, 0.55f * glow[i]));
-            c = scaleColour(c, 1.0f - 0.7f * std::min(1.0f, shadow[i] * 1.6f));
+            // Glow and shadow stay behind the glass: beyond the rules the
+            // band must stay the plain sky.
+            const float inside = y >= ruleTop && y <= ruleBottom ? 1.0f : 0.0f;
+            c = addColour(c, scaleColour(warm, 0.55f * glow[i] * inside));
+            c = scaleColour(c, 1.0f - 0.7f * std::min(1.0f, shadow[i] * 1.6f) * inside);
             c = mixColour(c, edgeInk, outline[i]);
             const float t =
                 std::clamp((float(y) - capTop) / (float(titleBaseline) - capTop), 0.0f, 1.0f);

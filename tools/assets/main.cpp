@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
     CLI11_PARSE(app, argc, argv);
 
     paintPanorama(panoramaBytes);
-    if (!paintLogo(logoImageBytes)) {
+    if (!paintLogo(panoramaBytes, logoImageBytes)) {
         std::fprintf(stderr, "orvanelle-assets: cannot open the title font\n");
         return 1;
     }
