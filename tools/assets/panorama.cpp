@@ -188,6 +188,18 @@ float midRangeTop(int x) {
     return waterline - reach * (6.0f + 22.0f * n);
 }
 
+// Where the pieces of the foreground shore lie, in panorama columns.
+constexpr float hillEnd = 130.0f;      // wooded hill at the left edge fades out here
+constexpr float cliffEdge = 242.0f;    // the headland drops to the water from here...
+constexpr float cliffFoot = 262.0f;    // ...to here
+constexpr float rocksEnd = 290.0f;     // scattered rocks beyond the cliff foot
+constexpr float villageStart = 405.0f; // the village hill rises from here
+constexpr float villageCrest = 545.0f; // its highest point
+constexpr float villageEnd = 720.0f;   // and is gone by here
+constexpr float coastStart = 690.0f;   // a low wooded coast towards the sunset
+constexpr float coastEnd = 870.0f;
+constexpr float bluffStart = 968.0f; // the dark bluff framing the right end
+
 // Height of the shore in the foreground, piece by piece from the left: a
 // wooded hill, the lighthouse headland with its cliff, a bay, the village
 // hill, a low wooded coast, open sea, and a dark bluff at the right edge.
@@ -197,36 +209,45 @@ float nearLandTop(int x) {
     const float rough = fractalNoise(fx, 24.0f, 3, seedNearLand) - 0.5f;
     float lift = 0.0f; // rows of land above the waterline
     // Wooded hill at the far left, sloping down to the headland.
-    const float hillEnd = 1.0f - smoothStep(130.0f, 175.0f, fx);
-    lift = std::max(lift, hillEnd * (36.0f - 15.0f * smoothStep(0.0f, 135.0f, fx) + 3.0f * rough));
+    const float hill = 1.0f - smoothStep(hillEnd, hillEnd + 45.0f, fx);
+    lift = std::max(lift, hill * (36.0f - 15.0f * smoothStep(0.0f, hillEnd, fx) + 3.0f * rough));
     // The headland: a plateau round the lighthouse ending in a cliff.
     const float plateau = 21.5f + 1.5f * rough;
-    const float cliff = 1.0f - smoothStep(242.0f, 262.0f, fx + 4.0f * rough);
+    const float cliff = 1.0f - smoothStep(cliffEdge, cliffFoot, fx + 4.0f * rough);
     lift = std::max(lift, plateau * cliff);
     // Rocks at the cliff foot.
-    const float rock = fractalNoise(fx, 6.0f, 2, seedRock);
-    if (fx > 250.0f && fx < 290.0f)
-        lift = std::max(lift, (1.0f - smoothStep(250.0f, 290.0f, fx)) * 7.0f * rock);
-    // The village hill.
-    const float hill = smoothStep(405.0f, 470.0f, fx) * (1.0f - smoothStep(640.0f, 720.0f, fx));
-    const float hump = 1.0f - ((fx - 545.0f) / 170.0f) * ((fx - 545.0f) / 170.0f);
-    lift = std::max(lift, hill * (6.0f + 24.0f * std::max(0.0f, hump)) + 2.0f * rough * hill);
+    if (fx > cliffFoot - 12.0f && fx < rocksEnd) {
+        const float rock = fractalNoise(fx, 6.0f, 2, seedRock);
+        lift = std::max(lift, (1.0f - smoothStep(cliffFoot - 12.0f, rocksEnd, fx)) * 7.0f * rock);
+    }
+    // The village hill: a hump round its crest.
+    const float village = smoothStep(villageStart, villageStart + 65.0f, fx) *
+                          (1.0f - smoothStep(villageEnd - 80.0f, villageEnd, fx));
+    const float off = (fx - villageCrest) / 170.0f;
+    const float hump = std::max(0.0f, 1.0f - off * off);
+    lift = std::max(lift, village * (6.0f + 24.0f * hump + 2.0f * rough));
     // A low coast running out towards the sunset.
-    const float coast = smoothStep(690.0f, 730.0f, fx) * (1.0f - smoothStep(800.0f, 870.0f, fx));
+    const float coast = smoothStep(coastStart, coastStart + 40.0f, fx) *
+                        (1.0f - smoothStep(coastEnd - 70.0f, coastEnd, fx));
     lift = std::max(lift, coast * (7.0f + 5.0f * rough));
     // The bluff framing the right end.
-    const float bluff = smoothStep(968.0f, 1000.0f, fx + 6.0f * rough);
+    const float bluff = smoothStep(bluffStart, bluffStart + 32.0f, fx + 6.0f * rough);
     lift = std::max(lift, bluff * (26.0f + 4.0f * rough));
     return waterline - std::max(0.0f, lift);
 }
 
 // Ground colour: almost black, a shade warmer at the sunset end, with a
-// faint texture so that large areas do not read as flat fill.
-Colour groundAt(int x, int y, float top) {
+// faint texture so that large areas do not read as flat fill. `facing` is
+// how steeply the shore falls away to the right at this column (rows per
+// column); on the night side such slopes face the moon and catch a little
+// of its light, which picks out the headland's cliff.
+Colour groundAt(int x, int y, float top, float facing) {
     const float dusk = duskAt(x);
     const Colour base = mixColour({0.016f, 0.020f, 0.045f}, {0.060f, 0.038f, 0.070f}, dusk);
     const float grain = fractalNoise2(float(x), float(y), 5.0f, 3.0f, 2, seedRock) - 0.5f;
     Colour c = scaleColour(base, 1.0f + 0.5f * grain);
+    const float moonlit = smoothStep(0.3f, 1.5f, facing) * (1.0f - dusk);
+    c = addColour(c, scaleColour({0.050f, 0.060f, 0.110f}, moonlit * (1.0f + grain)));
     // The crest catches some sky light.
     const float rim = 1.0f - smoothStep(0.0f, 2.5f, float(y) - top);
     return mixColour(c, skyAt(x, std::max(0, int(top) - 6)), rim * (0.18f + 0.25f * dusk));
@@ -251,8 +272,9 @@ float treeTop(int x, float ground) {
     float top = ground;
     for (int cx = x - 4; cx <= x + 4; ++cx) {
         const float fx = float(cx);
-        const bool wooded =
-            fx < 150.0f || (fx > 700.0f && fx < 820.0f) || (fx > 615.0f && fx < 690.0f);
+        // Woods: on the left hill, behind the village and along the low coast.
+        const bool wooded = fx < hillEnd + 20.0f || (fx > villageEnd - 105.0f && fx < coastStart) ||
+                            (fx > coastStart + 10.0f && fx < coastEnd - 50.0f);
         if (!wooded || hashUnit(std::uint32_t(cx), seedTrees) > 0.33f) continue;
         const float tall = 4.0f + 6.0f * hashUnit(std::uint32_t(cx), seedTrees + 1);
         const float halfWidth = 1.2f + 1.6f * hashUnit(std::uint32_t(cx), seedTrees + 2);
@@ -268,7 +290,8 @@ void paintNearLand() {
     for (int x = 0; x < width; ++x) {
         const float ground = nearLandTop(x);
         const float top = treeTop(x, ground);
-        if (top < waterline) fillFrom(x, top, [&](int y) { return groundAt(x, y, top); });
+        const float facing = (nearLandTop(x + 1) - nearLandTop(x - 1)) / 2.0f;
+        if (top < waterline) fillFrom(x, top, [&](int y) { return groundAt(x, y, top, facing); });
     }
 }
 
