@@ -139,6 +139,7 @@ XmInstrument makePluck() {
         signal[i] += 0.25 * sineTurns(f0 * t) * expReal(-t / 0.5) * (1.0 - expReal(-t / 0.003));
     }
     highPass(signal, 40.0, sampleRate);
+    fade(signal, 0, framesOf(0.001), true); // the burst's first frame would click
     fade(signal, frames - framesOf(0.4), frames, false);
     return instrumentFrom("harp pluck", signal, baseNote);
 }
@@ -292,8 +293,15 @@ XmInstrument makeSurf() {
         signal[i] = rumble[i] * 3.0 + fizz[i] * 0.12;
     crossfadeLoop(signal, length, overlap);
     softClip(signal, surfDrive);
+    // Its envelope never starts from zero (it is one wave of a loop), so the
+    // first note would click; a faded-in copy of the loop's last moments is
+    // put before it, and the loop starts right after.
+    const int leadIn = framesOf(0.01);
+    Signal lead(signal.end() - leadIn, signal.end());
+    fade(lead, 0, leadIn, true);
+    signal.insert(signal.begin(), lead.begin(), lead.end());
     XmInstrument surf = instrumentFrom("surf", signal, baseNote);
-    loopForward(surf, 0, length);
+    loopForward(surf, leadIn, length);
     // One wave every two bars (192 ticks at six ticks a row).
     surf.volumeEnvelope.points = {{0, 16}, {56, 50}, {96, 36}, {150, 22}, {192, 16}};
     surf.volumeEnvelope.loopStart = 0;

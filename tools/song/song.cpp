@@ -233,33 +233,33 @@ XmPattern emptyPattern() {
 // The surf sounds for the whole song from its first row: its envelope loop
 // is two bars long and the song a whole number of bars, so on every pass it
 // is in the same place of its wave where the song restarts.
-constexpr int surfVolume = 52;
-constexpr int surfVolumeFull = 36;
+constexpr int surfVolume = 44;
+constexpr int surfVolumeFull = 32;
 
 std::vector<XmPattern> writeSections() {
     std::vector<XmPattern> patterns(songPatterns, emptyPattern());
 
     // 0: the still view at dusk.
     XmPattern &opening = patterns[0];
-    writePad(opening, home, 30);
+    writePad(opening, home, 24);
     playNote(opening, 0, surfChannel, surfInstrument, 60, surfVolume);
     playNote(opening, 0, windInChannel, windInstrument, 60, 28);
     keyOff(opening, 0, windOutChannel);
-    tollBell(opening, 0, 44);
+    tollBell(opening, 0, 38);
     tollBell(opening, 32, 38);
     cryGull(opening, 22, 60, 24);
     cryGull(opening, 52, 57, 18);
 
     // 1: the view starts to move; the harp comes in.
     XmPattern &buildHarp = patterns[1];
-    writePad(buildHarp, home, 32);
+    writePad(buildHarp, home, 27);
     writeArp(buildHarp, home, 20, 36, false);
     writeEcho(buildHarp, arpChannel, 14);
     cryGull(buildHarp, 40, 62, 20);
 
     // 2: the bass joins.
     XmPattern &buildBass = patterns[2];
-    writePad(buildBass, home, 34);
+    writePad(buildBass, home, 30);
     writeArp(buildBass, home, 38, 38, false);
     writeEcho(buildBass, arpChannel, 16);
     writeBass(buildBass, home, 42, false);
@@ -268,37 +268,38 @@ std::vector<XmPattern> writeSections() {
 
     // 3-4: a first hearing of the tune's second half, drums creep in.
     XmPattern &previewAway = patterns[3];
-    writePad(previewAway, away, 34);
+    writePad(previewAway, away, 32);
     writeArp(previewAway, away, 40, 40, false);
     writeBass(previewAway, away, 46, false);
-    writePhrase(previewAway, leadChannel, leadInstrument, tuneAway, 0, 44);
+    writePhrase(previewAway, leadChannel, leadInstrument, tuneAway, 0, 48);
     writeDrums(previewAway, 1, 30);
 
     XmPattern &previewTurn = patterns[4];
-    writePad(previewTurn, turn, 34);
+    writePad(previewTurn, turn, 31);
     writeArp(previewTurn, turn, 42, 42, false);
     writeBass(previewTurn, turn, 48, true);
-    writePhrase(previewTurn, leadChannel, leadInstrument, tuneTurn, 0, 48);
+    writePhrase(previewTurn, leadChannel, leadInstrument, tuneTurn, 0, 52);
     writeDrums(previewTurn, 2, 36);
 
-    // 5-8: the whole tune twice, the second time with a bell descant.
+    // 5-8: the whole tune twice, the second time with a bell descant and,
+    // for its first half, the drums held back.
     const std::array<const Progression *, 4> fullChords = {&home, &away, &home, &turn};
     const std::array<const Phrase *, 4> fullTune = {&tuneHome, &tuneAway, &tuneHome, &tuneTurn};
     for (int i = 0; i < 4; ++i) {
         XmPattern &full = patterns[5 + i];
-        writePad(full, *fullChords[i], 34);
-        writeArp(full, *fullChords[i], 44, 44, false);
-        writeBass(full, *fullChords[i], 50, true);
-        writePhrase(full, leadChannel, leadInstrument, *fullTune[i], 0, 56);
+        writePad(full, *fullChords[i], 29);
+        writeArp(full, *fullChords[i], 52, 52, false);
+        writeBass(full, *fullChords[i], 54, true);
+        writePhrase(full, leadChannel, leadInstrument, *fullTune[i], 0, 60);
         writeEcho(full, leadChannel, 22);
-        writeDrums(full, 3, 44);
+        writeDrums(full, i == 2 ? 2 : 3, 48);
         if (i >= 2) writePhrase(full, bellChannel, bellInstrument, *fullTune[i], 0, 22, 12);
     }
     rampVolume(patterns[5], surfChannel, 0, 16, surfVolume, surfVolumeFull);
 
     // 9: the close: the tune's opening once more, drums thin out.
     XmPattern &closeTune = patterns[9];
-    writePad(closeTune, home, 34);
+    writePad(closeTune, home, 30);
     writeArp(closeTune, home, 40, 40, false);
     writeEcho(closeTune, arpChannel, 14);
     writeBass(closeTune, home, 44, false);
@@ -312,8 +313,8 @@ std::vector<XmPattern> writeSections() {
 
     // 10: night; the harp slows, bells toll, the A chord turns home.
     XmPattern &closeNight = patterns[10];
-    writePad(closeNight, home, 30);
-    writeArp(closeNight, home, 34, 20, true);
+    writePad(closeNight, home, 27);
+    writeArp(closeNight, home, 36, 24, true);
     writeBass(closeNight, home, 36, false);
     keyOff(closeNight, 48, bassChannel);
     tollBell(closeNight, 0, 40);
