@@ -60,9 +60,11 @@ void closeDisplay() {
 
 [[noreturn]] void closeAndExit() {
     closeDisplay();
-    // Also stops the sound device, so its thread is gone before exit runs
-    // the static destructors.
-    SDL_Quit();
+    // The sound device's thread must be gone before exit runs the static
+    // destructors. The rest of SDL is left to the process's end: shutting
+    // video down unloads the GL driver, whose allocations would then look
+    // like leaks of ours to a leak checker.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::exit(0);
 }
 

@@ -147,6 +147,9 @@ DemoRun startDemo(const std::string &program, const std::string &workDir,
         else
             setenv("DISPLAY", display.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
+        // Only a sanitizer build reads this; system libraries' own leaks are
+        // not the demo's.
+        setenv("LSAN_OPTIONS", "print_suppressions=0:suppressions=" ORVANELLE_LSAN_SUPPRESSIONS, 1);
         if (diskAudio) {
             setenv("SDL_AUDIODRIVER", "disk", 1);
             setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
