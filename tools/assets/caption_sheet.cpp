@@ -30,9 +30,9 @@ std::uint8_t strengthen(std::uint8_t c) {
     return std::uint8_t(g * (510 - g) / 255);
 }
 
-// First and last screen columns a sheet column c can reach over the whole
-// window: a sliding caption starts one column left of x + c and ends
-// maxSlide columns left of it.
+// True when ink in sheet columns ink.first..ink.last stays within screen
+// columns 0-319 all through the window: a sliding caption's column c shows
+// one column left of x + c at first and maxSlide columns left of it at last.
 bool staysOnScreen(const Caption &caption, InkSpan ink) {
     const int first = caption.x + ink.first - (caption.slide ? maxSlide : 0);
     const int last = caption.x + ink.last - (caption.slide ? 1 : 0);
