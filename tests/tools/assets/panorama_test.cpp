@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/scene.h"
+#include "driver/sky.h"
+#include "effects/beam.h"
 
 namespace {
 std::uint8_t image[pictureBytes];
@@ -36,8 +40,6 @@ TEST_F(PanoramaTest, PaintsTheSameBytesEveryTime) {
 // not a pixel off, or the light would fan out from empty sky.
 TEST_F(PanoramaTest, LampIsTheBrightestPointOfTheLantern) {
     const Rgb lamp = at(image, lampColumn, lampRow);
-    EXPECT_EQ(lampColumn, 191);
-    EXPECT_EQ(lampRow, 79);
     EXPECT_GE(std::min({lamp.r, lamp.g, lamp.b}), 225);
     const int lampSum = lamp.r + lamp.g + lamp.b;
     constexpr int reach = 8;
@@ -52,6 +54,31 @@ TEST_F(PanoramaTest, LampIsTheBrightestPointOfTheLantern) {
         const Rgb glass = at(image, lampColumn, lampRow + dy);
         EXPECT_GT(glass.r, glass.b + 60) << "row " << lampRow + dy;
     }
+}
+
+// The demo's own beam, drawn over this panorama at the resting view, starts
+// on the row below the lamp and in the lamp's column.
+TEST_F(PanoramaTest, BeamFansOutFromTheLamp) {
+    std::copy(image, image + pictureBytes, picture);
+    SceneState state;
+    state.scroll = 0.0f;
+    state.beamPos = 135.0f; // the middle of the sweep, where the boost is largest
+    drawSky(state);
+    static std::uint32_t sky[screenPixels];
+    std::copy(pixel, pixel + screenPixels, sky);
+    drawBeam(state);
+    int apexRow = -1, first = screenWidth, last = -1;
+    for (int i = 0; i < screenPixels && apexRow < 0; ++i)
+        if (pixel[i] != sky[i]) apexRow = i / screenWidth;
+    ASSERT_GE(apexRow, 0) << "the beam changed nothing";
+    for (int x = 0; x < screenWidth; ++x)
+        if (pixelAt(x, apexRow) != sky[apexRow * screenWidth + x]) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    EXPECT_EQ(apexRow, lampRow + 1);
+    EXPECT_LE(first, lampColumn);
+    EXPECT_GE(last, lampColumn);
 }
 
 // The beam adds up to 175 to red and green over rows 79-127 of the left end;
