@@ -3,11 +3,18 @@
 #include "driver/assets.h"
 #include "driver/frame.h"
 
-void drawSky(const SceneState &state) {
+// The compiler turns this loop into byte shuffles, which the x86-64 baseline
+// lacks, so an AVX2 copy is built beside the plain one and picked at start-up.
+// `picture` is indexed directly, never through a byte pointer: a byte
+// pointer may alias `pixel`, which forces a reload of the source per pixel
+// and rules out vector code.
+[[gnu::target_clones("avx2", "default")]] void drawSky(const SceneState &state) {
     const int left = static_cast<int>(state.scroll);
     for (int y = 0; y < skyRows; ++y) {
-        const std::uint8_t *row = picture + (std::size_t(y) * pictureWidth + left) * 3;
-        for (int x = 0; x < screenWidth; ++x)
-            putPixel(x, y, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+        const std::size_t row = (std::size_t(y) * pictureWidth + left) * 3;
+        for (int x = 0; x < screenWidth; ++x) {
+            const std::size_t o = row + std::size_t(x) * 3;
+            putPixel(x, y, picture[o], picture[o + 1], picture[o + 2]);
+        }
     }
 }

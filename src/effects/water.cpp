@@ -10,6 +10,19 @@ constexpr double amplitude = 8.0;
 constexpr float firstSpacing = 0.1f;
 constexpr double spacingGrowth = 0.005; // added in double, stored as float
 constexpr int mirrorRow = 127;
+
+// Rewrites row `to` with the words of `from`, channel by channel. The
+// restrict promise (the caller never passes a row of the water itself) lets
+// the compiler see that the writes cannot change what it still has to read,
+// so the loop becomes a plain vector copy.
+// Kept out of line: inlined, the compiler looks at the row loop as part of
+// the outer one and gives up on both.
+[[gnu::noinline]] void copyRow(const std::uint32_t *__restrict from, int to) {
+    // Known to be on screen, putPixel's row test folds away.
+    if (to < waterTop || to >= screenHeight) return;
+    for (int k = 0; k < screenWidth; ++k)
+        putPixel(k, to, redOf(from[k]), greenOf(from[k]), blueOf(from[k]));
+}
 } // namespace
 
 // trunc((127 - j) + 8 sin(6.283 ((j / spacing + phase) / period))), at most 127.
@@ -26,11 +39,7 @@ void drawWater(const SceneState &state) {
     // Top down: every source row lies above the water, so none is read
     // after it has been overwritten.
     for (int j = 0; j < waterRows; ++j) {
-        const int source = waterSource(j, spacing, state);
-        for (int k = 0; k < screenWidth; ++k) {
-            const std::uint32_t word = pixelAt(k, source);
-            putPixel(k, waterTop + j, redOf(word), greenOf(word), blueOf(word));
-        }
+        copyRow(&pixel[waterSource(j, spacing, state) * screenWidth], waterTop + j);
         spacing = static_cast<float>(spacing + spacingGrowth);
     }
 }

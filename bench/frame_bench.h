@@ -1,0 +1,20 @@
+// frame_bench.h - the frame loop's benchmarks: whole frames, the flock, and
+// the machine's floor for the same amount of memory.
+//
+// Each frame is drawn by drawFrame for the state the timeline reaches at that
+// frame (start-up, then runPass up to it), with the assets in the working
+// directory: every layer computed afresh on every iteration.
+#pragma once
+
+#include <string>
+
+// Name of the baseline: a memcpy of one 320x200 frame of 32-bit words.
+extern const std::string frameCopyName;
+
+// The frame of 0-5400 whose drawFrame takes longest on this machine, by the
+// least of a few timings of each; the search takes about a second.
+int findHeaviestFrame();
+
+// Registers the copy, frames 0 and 1600, the given heaviest frame, and the
+// flock alone (at frame 1600).
+void registerFrameBenchmarks(int heaviest);

@@ -1,0 +1,38 @@
+// orvanelle-bench: what one frame of the demo costs, and what its song costs.
+//
+//   cd <checkout> && build/bin/orvanelle-bench [Google Benchmark options]
+//
+// Reads data/ and music/ from the working directory, as the demo does. Times
+// a memcpy of one frame buffer (the floor: no frame can be drawn faster than
+// its 256,000 bytes are written), frames 0 and 1600, the heaviest frame of
+// the timeline (searched for first, by timing every frame of 0-5400), the
+// flock alone, and one minute of the song's decoding. Then prints each
+// frame's time as a multiple of the copy, and the song's as a share of real
+// time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "driver/assets.h"
+#include "frame_bench.h"
+#include "ratio_report.h"
+#include "song_bench.h"
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    loadAssets();
+    const int heaviest = findHeaviestFrame();
+    std::printf("heaviest frame of 0-5400 on this machine: %d\n", heaviest);
+    registerFrameBenchmarks(heaviest);
+    registerSongBenchmark();
+    RatioReport report;
+    benchmark::RunSpecifiedBenchmarks(&report);
+    printRatios(report, frameCopyName);
+    for (const auto &[name, s] : report.seconds)
+        if (name == songMinuteName)
+            std::printf("  %-28s %10.4f of real time (%.0fx faster)\n", name.c_str(),
+                        s / songMinuteSeconds, songMinuteSeconds / s);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "song_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/sound.h"
+
+const std::string songMinuteName = "song, one minute";
+
+namespace {
+constexpr int stereo = 2;
+// About a device buffer's worth per call, as the demo's sound thread asks.
+constexpr std::size_t chunkFrames = 1024;
+constexpr signed char loopForever = 1;
+
+void decodeMinute(benchmark::State &st) {
+    FMUSIC_MODULE *song = FMUSIC_LoadSong("music/music.xm");
+    if (!song) {
+        st.SkipWithError("music/music.xm is missing or not a whole XM module");
+        return;
+    }
+    FMUSIC_SetLooping(song, loopForever);
+    std::vector<float> buffer(chunkFrames * stereo);
+    const std::size_t minute = std::size_t(songMinuteSeconds * defaultMixRate);
+    for (auto _ : st) {
+        for (std::size_t done = 0; done < minute; done += chunkFrames)
+            mixSong(song, buffer.data(), std::min(chunkFrames, minute - done));
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    FMUSIC_FreeSong(song);
+}
+} // namespace
+
+void registerSongBenchmark() {
+    benchmark::RegisterBenchmark(songMinuteName.c_str(), decodeMinute)
+        ->Unit(benchmark::kMillisecond);
+}

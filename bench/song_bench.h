@@ -1,0 +1,11 @@
+// song_bench.h - decoding the song the way the demo's sound layer does.
+#pragma once
+
+#include <string>
+
+extern const std::string songMinuteName;
+constexpr double songMinuteSeconds = 60.0;
+
+// Registers decoding one minute of music/music.xm at 44,100 Hz stereo float
+// (looping, as the demo plays it); the run is an error without the song.
+void registerSongBenchmark();
