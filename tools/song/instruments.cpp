@@ -113,10 +113,8 @@ XmInstrument makePluck() {
     constexpr double damping = 0.9965;
     const double period = sampleRate / midiFrequency(baseNote);
     const int frames = framesOf(2.6);
-    Signal burst(framesOf(0.004), 0.0);
     Random random{0x5eed0002u};
-    for (double &x : burst)
-        x = nextNoise(random);
+    Signal burst = whiteNoise(framesOf(0.004), random);
     lowPass(burst, 3500.0, sampleRate);
     Signal signal(frames, 0.0);
     const double delay = period - 0.5; // the two-point average adds half a frame
@@ -199,9 +197,7 @@ XmInstrument makeLead() {
     Random random{0x5eed0005u};
     addPartials(signal, onset, length, cycles,
                 {{1, 0, 1.0}, {2, 0, 0.1}, {3, 0, 0.14}, {5, 0, 0.04}}, random);
-    Signal breath(onset, 0.0);
-    for (double &x : breath)
-        x = nextNoise(random);
+    Signal breath = whiteNoise(onset, random);
     bandPass(breath, Signal(onset, 1900.0), 0.6, sampleRate);
     for (int i = 0; i < onset; ++i) {
         const double t = double(i) / onset;
@@ -237,10 +233,8 @@ XmInstrument makeShaker() {
     // High-passed noise with a quick swell and fall, like a shaken seed pod.
     constexpr int baseNote = 60;
     const int frames = framesOf(0.16);
-    Signal signal(frames, 0.0);
     Random random{0x5eed0007u};
-    for (double &x : signal)
-        x = nextNoise(random);
+    Signal signal = whiteNoise(frames, random);
     highPass(signal, 4500.0, sampleRate);
     lowPass(signal, 10000.0, sampleRate);
     for (int i = 0; i < frames; ++i) {
@@ -256,10 +250,8 @@ XmInstrument makeRim() {
     // knock, both gone within 60 ms.
     constexpr int baseNote = 60;
     const int frames = framesOf(0.12);
-    Signal noise(frames, 0.0);
     Random random{0x5eed0008u};
-    for (double &x : noise)
-        x = nextNoise(random);
+    Signal noise = whiteNoise(frames, random);
     bandPass(noise, Signal(frames, 1700.0), 0.25, sampleRate);
     Signal signal(frames, 0.0);
     for (int i = 0; i < frames; ++i) {

@@ -230,9 +230,11 @@ XmPattern emptyPattern() {
     return pattern;
 }
 
-// The surf sounds for the whole song from its first row: its envelope loop
-// is two bars long and the song a whole number of bars, so on every pass it
-// is in the same place of its wave where the song restarts.
+// The surf sounds for the whole song from its first row and is struck again
+// there on every pass: its envelope loop is two bars long and the song a
+// whole number of bars, so the new note starts at the level the old one had
+// reached, and its noise has no waveform to break. Only its volume changes
+// with the sections, and the close brings it back to the opening's level.
 constexpr int surfVolume = 44;
 constexpr int surfVolumeFull = 32;
 

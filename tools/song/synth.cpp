@@ -48,6 +48,13 @@ double nextNoise(Random &random) {
     return static_cast<double>(x) / 2147483648.0 - 1.0;
 }
 
+Signal whiteNoise(int frames, Random &random) {
+    Signal signal(static_cast<std::size_t>(frames));
+    for (double &x : signal)
+        x = nextNoise(random);
+    return signal;
+}
+
 void lowPass(Signal &signal, double cutoff, double rate) {
     const double k = 1.0 - expReal(-2.0 * pi * cutoff / rate);
     double y = 0.0;

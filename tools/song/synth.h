@@ -34,6 +34,9 @@ struct Random {
 // Returns the next value of the sequence, uniform in [-1, 1).
 double nextNoise(Random &random);
 
+// Returns `frames` values of the generator's sequence.
+Signal whiteNoise(int frames, Random &random);
+
 // One-pole low-pass in place: y += (x - y) * (1 - e^(-2*pi*cutoff/rate)).
 void lowPass(Signal &signal, double cutoff, double rate);
 
