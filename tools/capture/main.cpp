@@ -1,17 +1,28 @@
-// orvanelle-capture: writes frames of the demo's timeline as PNG files.
+// orvanelle-capture: writes frames of the demo's timeline as PNG files, or
+// the demo with its song as a video.
 //
 //   orvanelle-capture --frames 0,1600,3000-3010 --out DIR
+//   orvanelle-capture --video FILE.mp4 [--frames A-B] [--scale N]
 //
-// reads the demo's assets from the working directory, exactly as the demo
-// does, and writes DIR/frame-00000.png, DIR/frame-01600.png, ... Every frame
-// up to the last one asked for is computed (the flock's path depends on all
-// of them); only the listed ones are encoded.
+// Both read the demo's assets from the working directory, exactly as the
+// demo does. The first writes DIR/frame-00000.png, DIR/frame-01600.png, ...
+// Every frame up to the last one asked for is computed (the flock's path
+// depends on all of them); only the listed ones are encoded.
+//
+// The second writes an MP4 (H.264 and AAC, through Debian's ffmpeg) of
+// frames A to B (default 0-5400, the whole script and a short tail) at 60
+// frames a second with music/music.xm as its sound, or silence without it;
+// each pixel becomes N by 1.2N (default 4: 1280x960), as on a 4:3 screen. It
+// shows its progress when standard error is a terminal. --ffmpeg names
+// another ffmpeg program.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
 #include "capture.h"
 #include "frame_list.h"
+#include "frame_scale.h"
+#include "video.h"
 
 namespace {
 int fail(const std::string &message) {
@@ -21,16 +32,29 @@ int fail(const std::string &message) {
 } // namespace
 
 int main(int argc, char **argv) {
-    CLI::App app{"Writes frames of the Orvanelle demo as 8-bit RGB PNG files, using the "
-                 "assets in the working directory (data/gfx.dat, data/logo.dat, "
-                 "data/texts.dat).",
+    CLI::App app{"Writes frames of the Orvanelle demo as 8-bit RGB PNG files, or the demo with "
+                 "its song as an MP4 video, using the assets in the working directory "
+                 "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm).",
                  "orvanelle-capture"};
     std::string framesSpec;
     std::string outDir = ".";
+    VideoJob video;
+    std::string videoPath;
     app.add_option("--frames", framesSpec,
-                   "Frames to write: numbers and inclusive ranges, e.g. 0,1600,3000-3010")
-        ->required();
-    app.add_option("--out", outDir, "Folder for the PNG files (made if missing)")
+                   "Frames to write: numbers and inclusive ranges, e.g. 0,1600,3000-3010 "
+                   "(required for PNGs); for --video one range A-B, default 0-5400");
+    auto *out = app.add_option("--out", outDir, "Folder for the PNG files (made if missing)")
+                    ->capture_default_str();
+    auto *videoOption =
+        app.add_option("--video", videoPath, "Write an MP4 video to this file instead of PNGs")
+            ->excludes(out);
+    app.add_option("--scale", video.scale,
+                   "Video only: each pixel becomes N wide and 1.2N tall (1280x960 for 4)")
+        ->check(CLI::Range(minVideoScale, maxVideoScale))
+        ->needs(videoOption)
+        ->capture_default_str();
+    app.add_option("--ffmpeg", video.ffmpeg, "Video only: the ffmpeg program to run")
+        ->needs(videoOption)
         ->capture_default_str();
     try {
         app.parse(argc, argv);
@@ -41,6 +65,18 @@ int main(int argc, char **argv) {
     }
 
     std::string error;
+    if (!videoPath.empty()) {
+        if (!framesSpec.empty()) {
+            const auto frames = parseFrameList(framesSpec, &error);
+            if (!frames) return fail(error);
+            if (frames->ranges.size() != 1)
+                return fail("--video takes one range of frames A-B, not a list");
+            video.frames = frames->ranges.front();
+        }
+        video.output = videoPath;
+        return exportVideo(video, &error) ? 0 : fail(error);
+    }
+    if (framesSpec.empty()) return fail("--frames is required: which frames to write");
     const auto frames = parseFrameList(framesSpec, &error);
     if (!frames) return fail(error);
     if (!prepareOutputFolder(outDir, &error) || !captureFrames(*frames, outDir, &error))

@@ -1,0 +1,44 @@
+#include "song_track.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sound.h"
+
+namespace {
+constexpr signed char loopForever = 1;
+
+float frameSound[samplesPerFrame * songChannels];
+} // namespace
+
+bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
+                    std::string *error) {
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
+    FMUSIC_SetLooping(song, loopForever);
+    // Decoded from the song's start, as the demo plays it from frame 0:
+    // skipping by position could land elsewhere in a song that jumps.
+    for (int n = 0; n < first; ++n)
+        mixSong(song, frameSound, samplesPerFrame);
+    bool written = true;
+    for (int n = 0; n < count && written; ++n) {
+        mixSong(song, frameSound, samplesPerFrame);
+        written = std::fwrite(frameSound, sizeof frameSound, 1, file) == 1;
+    }
+    FMUSIC_FreeSong(song);
+    // A full disk often shows only when the buffered tail is flushed.
+    written = written && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        *error =
+            "cannot write " + path.string() + ": " + std::strerror(writeErrno ? writeErrno : errno);
+        std::remove(path.c_str());
+    }
+    return written;
+}

@@ -1,0 +1,105 @@
+#include "video.h"
+
+#include <csignal>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "driver/assets.h"
+#include "driver/frame.h"
+#include "driver/loop.h"
+#include "effects/birds.h"
+#include "encoder.h"
+#include "frame_scale.h"
+#include "progress.h"
+#include "song_track.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char *songPath = "music/music.xm";
+
+// ".NAME.what" beside path.
+fs::path besideHidden(const fs::path &path, const char *what) {
+    std::string name(1, '.');
+    name.append(path.filename().string()).append(what);
+    return fs::path(path).replace_filename(name);
+}
+
+void removeQuietly(const fs::path &path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+bool checkOutput(const fs::path &output, std::string *error) {
+    const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        *error = "output folder " + folder.string() + " does not exist";
+        return false;
+    }
+    if (output.filename().empty() || fs::is_directory(output, ec)) {
+        *error = output.string() + " is a folder, not a file name";
+        return false;
+    }
+    return true;
+}
+
+// Runs the loop over the range and feeds ffmpeg; the song track is ready.
+bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, std::string *error) {
+    loadAssets();
+    setupBirds();
+    SceneState state;
+    while (state.frame < job.frames.first)
+        runPass(state);
+
+    Encoder encoder;
+    if (!startEncoder(encoderJob, &encoder, error)) return false;
+    std::vector<std::uint32_t> scaled(std::size_t(encoderJob.width) * encoderJob.height);
+    Progress progress;
+    const int total = job.frames.last - job.frames.first + 1;
+    startProgress(&progress, total);
+    bool sent = true;
+    std::string sendError;
+    for (int done = 0; done < total && sent; ++done) {
+        runPass(state);
+        scaleFrame(pixel, job.scale, scaled.data());
+        sent = sendFrame(&encoder, scaled.data(), scaled.size(), &sendError);
+        showProgress(&progress, done + 1);
+    }
+    endProgress(&progress);
+    // ffmpeg's own account of a failure says more than the broken pipe.
+    if (!finishEncoder(encoderJob, &encoder, error)) return false;
+    if (!sent) *error = sendError;
+    return sent;
+}
+} // namespace
+
+bool exportVideo(const VideoJob &job, std::string *error) {
+    if (!checkOutput(job.output, error)) return false;
+    // A dead ffmpeg then shows as a failed write, not as this process killed.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    EncoderJob encoderJob{job.ffmpeg,
+                          videoWidth(job.scale),
+                          videoHeight(job.scale),
+                          besideHidden(job.output, ".audio.partial"),
+                          besideHidden(job.output, ".partial"),
+                          besideHidden(job.output, ".log.partial")};
+    const int total = job.frames.last - job.frames.first + 1;
+    bool done = writeSongTrack(songPath, job.frames.first, total, encoderJob.audio, error) &&
+                encodeFrames(job, encoderJob, error);
+    if (done) {
+        std::error_code ec;
+        fs::rename(encoderJob.output, job.output, ec);
+        if (ec) {
+            *error =
+                "cannot rename the finished video to " + job.output.string() + ": " + ec.message();
+            done = false;
+        }
+    }
+    removeQuietly(encoderJob.audio);
+    removeQuietly(encoderJob.log);
+    if (!done) removeQuietly(encoderJob.output);
+    return done;
+}

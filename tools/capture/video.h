@@ -1,0 +1,30 @@
+// video.h - the demo as an MP4 file: its frames and its song, in step.
+//
+// Frames come from the same start-up and frame loop as the demo (assets
+// from the working directory, the flock, runPass), frame n shown at n / 60 s
+// from the first frame exported; every frame before the range is computed
+// too, since the flock's path depends on all of them. The song is
+// music/music.xm from the working directory, decoded as the demo plays it
+// (song_track.h); without it the video has a silent track. Frames are
+// scaled by frame_scale.h and encoded by ffmpeg (encoder.h).
+//
+// The file appears under its name only once ffmpeg has finished without
+// error: it is written as a hidden ".NAME.partial" beside it, with the song
+// track and ffmpeg's log as hidden files too, all removed on failure.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "frame_list.h"
+
+struct VideoJob {
+    std::filesystem::path output;
+    FrameRange frames{0, 5400}; // the whole script and a short tail
+    int scale = 4;
+    std::string ffmpeg = "ffmpeg";
+};
+
+// Writes the video. False with a reason in *error, and no file under the
+// output's name (nor any temporary one), when anything fails.
+bool exportVideo(const VideoJob &job, std::string *error);
