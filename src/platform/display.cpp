@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -31,23 +32,26 @@ bool flipsJudged = false; // the probe has found the flips steady
 Pacer pacer;
 VsyncProbe probe;
 
+// Returns the monotonic clock in nanoseconds.
 std::int64_t monotonicNow() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * nanosPerSecond + t.tv_nsec;
 }
 
-// Absolute sleeps do not add up rounding or wake-up lag from frame to frame.
+// Sleeps until the monotonic clock reads when (ns). Absolute sleeps do not
+// add up rounding or wake-up lag from frame to frame.
 void sleepUntilMonotonic(std::int64_t when) {
     timespec t{};
     t.tv_sec = when / nanosPerSecond;
     t.tv_nsec = when % nanosPerSecond;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
 }
 
 constexpr PacerClock systemClock{monotonicNow, sleepUntilMonotonic};
 
+// Destroys whatever of the display exists; safe to call more than once.
 void closeDisplay() {
     if (sharpTexture) SDL_DestroyTexture(sharpTexture);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
@@ -148,6 +152,7 @@ void handleEvents() {
     }
 }
 
+// True while the window is minimised, hidden or without the input focus.
 bool windowUnseen() {
     Uint32 flags = SDL_GetWindowFlags(window);
     return (flags & unseenFlags) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
