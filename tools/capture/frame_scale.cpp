@@ -20,7 +20,8 @@ int videoHeight(int scale) {
 }
 
 int sourceRow(int y, int scale) {
-    return y * stretchNum / (stretchDen * scale);
+    // Twice the centre, 2y + 1, over twice the row height, 2 * 1.2 * scale.
+    return (2 * y + 1) * stretchNum / (2 * stretchDen * scale);
 }
 
 void scaleFrame(const std::uint32_t *words, int scale, std::uint32_t *out) {

@@ -2,10 +2,8 @@
 // holding fixture assets.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "capture.h"
+#include "capture_run.h"
 #include "driver/assets.h"
 #include "driver/frame.h"
 #include "driver/loop.h"
@@ -14,64 +12,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the tool in `cwd` with `args` (already shell-quoted where needed);
-// `prefix` goes before it in the same shell (limits, traps).
-ToolRun capture(const fs::path &cwd, const std::string &args, const std::string &prefix = "") {
-    const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
-    ToolRun run;
-    run.status = runCommand("cd '" + cwd.string() + "' && " + prefix + " '" CAPTURE_BINARY "' " +
-                            args + " >'" + out.string() + "' 2>'" + err.string() + "'");
-    run.out = slurp(out);
-    run.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-bool isOneErrorLine(const std::string &err) {
-    return err.rfind("orvanelle-capture: error: ", 0) == 0 && err.find('\n') == err.size() - 1;
-}
-
-// Deterministic noise: PNG cannot squeeze it, and every byte differs.
-std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
-    std::vector<std::uint8_t> v(n);
-    for (auto &b : v) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return v;
-}
-
-void writeFixtureAssets(const fs::path &dir) {
-    writeBytes(dir / "data/gfx.dat", patternPanorama());
-    writeBytes(dir / "data/logo.dat", noise(logoBytes, 7));
-    // Sparse ink in every caption band.
-    auto sheet = noise(textBytes, 11);
-    for (auto &b : sheet)
-        b = b > 200 ? b : 0;
-    writeBytes(dir / "data/texts.dat", sheet);
-}
-
-std::vector<fs::path> filesIn(const fs::path &dir) {
-    std::vector<fs::path> files;
-    for (const auto &e : fs::directory_iterator(dir))
-        files.push_back(e.path().filename());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 TEST(CaptureCli, FramesMatchTheDemosFrameLoopWordForWord) {
     TempDir dir;

@@ -1,0 +1,59 @@
+#include "capture_run.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "driver/assets.h"
+#include "scene_fixture.h"
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun capture(const fs::path &cwd, const std::string &args, const std::string &prefix) {
+    const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
+    ToolRun run;
+    run.status = runCommand("cd '" + cwd.string() + "' && " + prefix + " '" CAPTURE_BINARY "' " +
+                            args + " >'" + out.string() + "' 2>'" + err.string() + "'");
+    run.out = slurp(out);
+    run.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+bool isOneErrorLine(const std::string &err) {
+    return err.rfind("orvanelle-capture: error: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
+    std::vector<std::uint8_t> v(n);
+    for (auto &b : v) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return v;
+}
+
+void writeFixtureAssets(const fs::path &dir) {
+    writeBytes(dir / "data/gfx.dat", patternPanorama());
+    writeBytes(dir / "data/logo.dat", noise(logoBytes, 7));
+    auto sheet = noise(textBytes, 11);
+    for (auto &b : sheet)
+        b = b > 200 ? b : 0;
+    writeBytes(dir / "data/texts.dat", sheet);
+}
+
+std::vector<fs::path> filesIn(const fs::path &dir) {
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(dir))
+        files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}

@@ -1,0 +1,33 @@
+// capture_run.h - running the capture tool binary as a user does, in a
+// working folder of fixture assets.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path &path);
+
+// Runs the tool in `cwd` with `args` (already shell-quoted where needed);
+// `prefix` goes before it in the same shell (limits, traps).
+ToolRun capture(const std::filesystem::path &cwd, const std::string &args,
+                const std::string &prefix = "");
+
+// True for exactly one line starting "orvanelle-capture: error: ".
+bool isOneErrorLine(const std::string &err);
+
+// Deterministic noise: PNG cannot squeeze it, and every byte differs.
+std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed);
+
+// The pattern panorama, a noise logo and a caption sheet with sparse ink in
+// every band, under dir/data.
+void writeFixtureAssets(const std::filesystem::path &dir);
+
+// The names in dir, sorted.
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path &dir);

@@ -1,0 +1,92 @@
+#include "song_track.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "capture_run.h"
+#include "platform/sound.h"
+#include "scene_fixture.h"
+#include "test_module.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::size_t frameFloats = samplesPerFrame * songChannels;
+
+std::vector<float> floatsOf(const fs::path &path) {
+    const std::string bytes = slurp(path);
+    std::vector<float> floats(bytes.size() / sizeof(float));
+    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
+    return floats;
+}
+
+// The first `frames` frames of sound as the demo's sound layer plays them.
+std::vector<float> demoSound(const fs::path &song, int frames) {
+    FMUSIC_MODULE *module = FMUSIC_LoadSong(song.c_str());
+    FMUSIC_SetLooping(module, 1);
+    std::vector<float> out(std::size_t(frames) * frameFloats);
+    mixSong(module, out.data(), std::size_t(frames) * samplesPerFrame);
+    FMUSIC_FreeSong(module);
+    return out;
+}
+
+float loudest(const std::vector<float> &v) {
+    float m = 0;
+    for (float s : v)
+        m = std::max(m, std::abs(s));
+    return m;
+}
+
+struct SongTrack : ::testing::Test {
+    TempDir dir;
+    fs::path song = dir.path / "song.xm";
+    fs::path track = dir.path / "track.raw";
+    std::string error;
+    void SetUp() override { writeBytes(song, makeTestModule()); }
+};
+
+TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
+    ASSERT_TRUE(writeSongTrack(song.c_str(), 10, 20, track, &error)) << error;
+    const auto got = floatsOf(track);
+    ASSERT_EQ(fs::file_size(track), 20 * frameFloats * sizeof(float));
+    const auto whole = demoSound(song, 30);
+    const std::vector<float> expected(whole.begin() + 10 * frameFloats, whole.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(loudest(got), 0.01f);
+}
+
+TEST_F(SongTrack, LoopsPastTheSongsEndAsTheDemoDoes) {
+    // The fixture lasts 1.92 s, 115.2 frames: frames 300-309 are its third pass.
+    ASSERT_TRUE(writeSongTrack(song.c_str(), 300, 10, track, &error)) << error;
+    EXPECT_GT(loudest(floatsOf(track)), 0.01f);
+}
+
+TEST_F(SongTrack, MissingSongGivesSilenceOfTheSameLength) {
+    ASSERT_TRUE(writeSongTrack((dir.path / "none.xm").c_str(), 0, 7, track, &error)) << error;
+    const auto got = floatsOf(track);
+    EXPECT_EQ(got.size(), 7 * frameFloats);
+    EXPECT_EQ(loudest(got), 0.0f);
+}
+
+TEST_F(SongTrack, DecodingLeavesTheFlocksRandomSequenceAlone) {
+    std::srand(1);
+    std::vector<int> fresh(8);
+    for (int &r : fresh)
+        r = std::rand();
+    std::srand(1);
+    ASSERT_TRUE(writeSongTrack(song.c_str(), 0, 200, track, &error)) << error;
+    std::vector<int> after(8);
+    for (int &r : after)
+        r = std::rand();
+    EXPECT_EQ(after, fresh);
+}
+
+TEST_F(SongTrack, UnwritablePlaceFailsWithAReasonAndNoFile) {
+    EXPECT_FALSE(writeSongTrack(song.c_str(), 0, 5, dir.path / "missing" / "t.raw", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir.path / "missing"));
+}
+} // namespace

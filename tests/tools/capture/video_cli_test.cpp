@@ -1,0 +1,243 @@
+// The capture tool's video export as a user runs it, checked with Debian's
+// ffprobe and ffmpeg: what streams the file holds, how long they are, that
+// a frame of it is the frame the demo shows and that its sound starts with
+// the song; and that every failure leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "capture_run.h"
+#include "driver/frame.h"
+#include "frame_scale.h"
+#include "scene_fixture.h"
+#include "song_track.h"
+#include "test_module.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using Fields = std::map<std::string, std::string>;
+
+// ffprobe's key=value fields of one stream ("v:0", "a:0") of file.
+Fields probe(const fs::path &file, const char *stream) {
+    const fs::path out = file.parent_path() / ".probe";
+    runCommand(std::string("ffprobe -v error -select_streams ") + stream +
+               " -show_entries stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,"
+               "nb_frames,duration,sample_rate,channels -of default=noprint_wrappers=1 '" +
+               file.string() + "' >'" + out.string() + "'");
+    Fields fields;
+    std::istringstream lines(slurp(out));
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+    fs::remove(out);
+    return fields;
+}
+
+// Frame `index` of the video, decoded to 8-bit RGB.
+std::string decodedFrame(const fs::path &file, int index) {
+    const fs::path out = file.parent_path() / ".frame.rgb";
+    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -vf 'select=eq(n\\," +
+               std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" +
+               out.string() + "'");
+    std::string bytes = slurp(out);
+    fs::remove(out);
+    return bytes;
+}
+
+// The video's sound, decoded to 32-bit float stereo at 44,100 Hz.
+std::vector<float> decodedSound(const fs::path &file) {
+    const fs::path out = file.parent_path() / ".sound.raw";
+    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -f f32le -ac 2 -ar 44100 -y '" +
+               out.string() + "'");
+    const std::string bytes = slurp(out);
+    fs::remove(out);
+    std::vector<float> floats(bytes.size() / sizeof(float));
+    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
+    return floats;
+}
+
+// How far a decoded scaled frame is from the frame's words: the mean
+// absolute channel difference, sampling each frame pixel at the centre of
+// its block.
+double meanError(const std::string &rgb, int scale, const std::vector<std::uint32_t> &words) {
+    const int width = videoWidth(scale);
+    std::vector<int> firstLine(screenHeight, -1), lines(screenHeight, 0);
+    for (int y = 0; y < videoHeight(scale); ++y) {
+        const int row = sourceRow(y, scale);
+        if (firstLine[row] < 0) firstLine[row] = y;
+        ++lines[row];
+    }
+    double sum = 0;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const std::size_t at =
+                (std::size_t(firstLine[y] + lines[y] / 2) * width + x * scale + scale / 2) * 3;
+            const std::uint32_t w = words[y * screenWidth + x];
+            sum += std::abs(int(std::uint8_t(rgb[at])) - redOf(w)) +
+                   std::abs(int(std::uint8_t(rgb[at + 1])) - greenOf(w)) +
+                   std::abs(int(std::uint8_t(rgb[at + 2])) - blueOf(w));
+        }
+    return sum / (3.0 * screenPixels);
+}
+
+// A stand-in for ffmpeg: a shell script with this body.
+void writeScript(const fs::path &path, const std::string &body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+struct VideoCli : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        writeFixtureAssets(dir.path);
+        writeBytes(dir.path / "music/music.xm", makeTestModule());
+        fs::create_directory(dir.path / "out");
+    }
+};
+
+TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
+    const ToolRun run = capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "quiet when standard error is not a terminal";
+    EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{"clip.mp4"});
+
+    Fields video = probe(dir.path / "out/clip.mp4", "v:0");
+    EXPECT_EQ(video["codec_type"], "video");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["pix_fmt"], "yuv420p");
+    EXPECT_EQ(video["width"], "320");
+    EXPECT_EQ(video["height"], "240");
+    EXPECT_EQ(video["r_frame_rate"], "60/1");
+    EXPECT_EQ(video["nb_frames"], "60");
+    EXPECT_NEAR(std::stod(video["duration"]), 1.0, 1e-6);
+
+    Fields audio = probe(dir.path / "out/clip.mp4", "a:0");
+    EXPECT_EQ(audio["codec_type"], "audio");
+    EXPECT_EQ(audio["codec_name"], "aac");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["channels"], "2");
+    // AAC works in blocks of 1,024 samples; the file trims them to the track.
+    EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / songRate);
+}
+
+TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1").status, 0);
+    const auto sound = decodedSound(dir.path / "out/clip.mp4");
+    ASSERT_TRUE(writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, dir.path / "track.raw",
+                               nullptr));
+    const std::string bytes = slurp(dir.path / "track.raw");
+    std::vector<float> track(bytes.size() / sizeof(float));
+    std::memcpy(track.data(), bytes.data(), bytes.size());
+    ASSERT_GE(sound.size(), track.size() - 2 * 1024);
+
+    // The song's note starts at its first sample: a delay (the encoder's
+    // priming left in, say) would show as a silent start and a low match.
+    auto match = [&](std::size_t lag) {
+        double both = 0, a = 0, b = 0;
+        for (std::size_t i = 0; i + lag < track.size() && i < sound.size(); ++i) {
+            both += double(sound[i]) * track[i + lag];
+            a += double(sound[i]) * sound[i];
+            b += double(track[i + lag]) * track[i + lag];
+        }
+        return both / std::sqrt(a * b);
+    };
+    EXPECT_GT(match(0), 0.95);
+    // Lags in floats, two to a sample: one frame late, or the priming left in.
+    EXPECT_LT(match(samplesPerFrame * songChannels), 0.9) << "cannot tell a frame's lag";
+    EXPECT_LT(match(1024 * songChannels), 0.9) << "cannot tell the encoder's priming";
+    float start = 0;
+    for (std::size_t i = 0; i < 2 * 64; ++i)
+        start = std::max(start, std::abs(sound[i]));
+    EXPECT_GT(start, 0.01f);
+}
+
+TEST_F(VideoCli, AFrameOfTheVideoIsThatFramesCapture) {
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 1590-1612 --scale 2").status, 0);
+    ASSERT_EQ(capture(dir.path, "--frames 1590,1600 --out png").status, 0);
+    int w = 0, h = 0;
+    const auto frame1600 = readPngWords(dir.path / "png/frame-01600.png", &w, &h);
+    const auto frame1590 = readPngWords(dir.path / "png/frame-01590.png", &w, &h);
+    ASSERT_EQ(frame1600.size(), std::size_t(screenPixels));
+    const std::string rgb = decodedFrame(dir.path / "out/clip.mp4", 10);
+    ASSERT_EQ(rgb.size(), std::size_t(640) * 480 * 3);
+    const double same = meanError(rgb, 2, frame1600);
+    EXPECT_LT(same, 3.0) << "frame 1600 differs by more than the codec's loss";
+    // Ten frames off, the water has moved and the caption slid: the match
+    // above is of the right frame, not of any frame of the scene.
+    EXPECT_GT(meanError(rgb, 2, frame1590), 2 * same);
+}
+
+TEST_F(VideoCli, WithoutTheSongTheTrackIsSilent) {
+    fs::remove(dir.path / "music/music.xm");
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-29 --scale 1").status, 0);
+    EXPECT_EQ(probe(dir.path / "out/clip.mp4", "a:0")["codec_type"], "audio");
+    const auto sound = decodedSound(dir.path / "out/clip.mp4");
+    ASSERT_FALSE(sound.empty());
+    EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](float s) { return s == 0; }));
+}
+
+TEST_F(VideoCli, FailingFfmpegIsShownAndLeavesNoFile) {
+    writeScript(dir.path / "fake-ffmpeg",
+                "cat >/dev/null\necho 'first complaint' >&2\necho 'Conversion failed!' >&2\n"
+                "exit 1\n");
+    const ToolRun run =
+        capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1 --ffmpeg ./fake-ffmpeg");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("ffmpeg failed (exit status 1)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Conversion failed!"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+
+TEST_F(VideoCli, FfmpegThatStopsReadingLeavesNoFile) {
+    // Exits without reading: the tool's writes to the pipe then fail.
+    writeScript(dir.path / "quitter", "echo 'gave up' >&2\nexit 3\n");
+    const ToolRun run =
+        capture(dir.path, "--video out/clip.mp4 --frames 0-199 --scale 8 --ffmpeg ./quitter");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("gave up"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+
+struct BadVideo {
+    const char *name;
+    const char *args;
+    const char *reason; // words the one error line must hold
+    const char *prefix = "";
+};
+
+class VideoCliRejects : public VideoCli, public ::testing::WithParamInterface<BadVideo> {};
+
+TEST_P(VideoCliRejects, WithOneErrorLineAndNoFile) {
+    const ToolRun run = capture(dir.path, GetParam().args, GetParam().prefix);
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+    EXPECT_FALSE(fs::exists(dir.path / "nowhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoCliRejects,
+    ::testing::Values(
+        BadVideo{"NoFfmpeg", "--video out/c.mp4 --frames 0-9 --ffmpeg /nonexistent/ffmpeg",
+                 "cannot run /nonexistent/ffmpeg"},
+        BadVideo{"MissingFolder", "--video nowhere/c.mp4 --frames 0-9", "does not exist"},
+        BadVideo{"FolderAsFile", "--video out --frames 0-9", "is a folder"},
+        BadVideo{"AList", "--video out/c.mp4 --frames 0-9,20", "one range"},
+        BadVideo{"BadRange", "--video out/c.mp4 --frames 9-3", "reversed"},
+        BadVideo{"ScaleZero", "--video out/c.mp4 --scale 0", "scale"},
+        BadVideo{"ScaleTooLarge", "--video out/c.mp4 --scale 9", "scale"},
+        BadVideo{"ScaleWithoutVideo", "--frames 0 --out out --scale 2", "scale"},
+        BadVideo{"VideoAndOut", "--video out/c.mp4 --out out", "out"},
+        // A 100 KB file size limit, as a full disk: the second of sound does
+        // not fit. The signal is ignored so that the write fails with EFBIG.
+        BadVideo{"FullDisk", "--video out/c.mp4 --frames 0-59 --scale 1", "File too large",
+                 "ulimit -f 100; trap '' XFSZ;"}),
+    [](const auto &info) { return info.param.name; });
+} // namespace
