@@ -1,12 +1,10 @@
 // x_session.cpp - Xvfb, child processes, xdotool, Xlib and the XWD format.
 #include "x_session.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,8 +14,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
