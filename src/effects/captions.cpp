@@ -1,7 +1,9 @@
 #include "effects/captions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/assets.h"
 #include "driver/frame.h"
@@ -16,9 +18,46 @@ namespace {
 constexpr double fadeSpan = 512.0;
 constexpr double slideRate = 4.0; // elapsed frames per column of slide
 
+// One caption row's ink, moved to the screen columns it lands on; 0 where
+// no ink falls. Filled per row so that the blend below runs over all 320
+// columns in a fixed loop the compiler can vectorise.
+std::uint8_t inkLine[screenWidth];
+
 // (o * fade + max(v, o) * (255 - fade)) / 256, integer division.
 int lighten(int old, int glyph, int fade) {
     return (old * fade + std::max(glyph, old) * (255 - fade)) / 256;
+}
+
+// inkLine[px] = sheet[px - offset] where that lies in the sheet row, else 0.
+void placeInk(const std::uint8_t *sheet, long long offset) {
+    std::memset(inkLine, 0, sizeof inkLine);
+    const long long first = std::max(0LL, offset),
+                    last = std::min<long long>(screenWidth, offset + textWidth);
+    if (first < last)
+        std::memcpy(inkLine + first, sheet + (first - offset), std::size_t(last - first));
+}
+
+// Lightens one pixel with ink v; v = 0 leaves it alone.
+void lightenPixel(int px, int py, int v, int fade) {
+    if (v == 0) return;
+    const std::uint32_t old = pixelAt(px, py);
+    putPixel(px, py, lighten(redOf(old), v, fade), lighten(greenOf(old), v, fade),
+             lighten(blueOf(old), v, fade));
+}
+
+// Lightens row py (0-199) by inkLine. Bare columns are written back as they
+// were, which keeps the loop free of branches; built for AVX2 beside the
+// baseline, since the baseline has no byte-to-word widening that is cheap.
+[[gnu::target_clones("avx2", "default")]] void lightenRow(int py, int fade) {
+    // Known to be on screen, putPixel's row test folds away.
+    if (py < 0 || py >= screenHeight) return;
+    for (int px = 0; px < screenWidth; ++px) {
+        const int v = inkLine[px];
+        const std::uint32_t old = pixelAt(px, py);
+        const int r = redOf(old), g = greenOf(old), b = blueOf(old);
+        putPixel(px, py, v ? lighten(r, v, fade) : r, v ? lighten(g, v, fade) : g,
+                 v ? lighten(b, v, fade) : b);
+    }
 }
 } // namespace
 
@@ -30,7 +69,16 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
     if (frame <= start || frame >= start + duration) return;
     const int elapsed = frame - start;
     const int fade = captionFade(elapsed, duration);
-    const double shift = elapsed / slideRate;
+    const double shift = slide ? elapsed / slideRate : 0.0;
+    // Sheet column c lands on trunc(x + c - shift). Where x + c >= shift that
+    // is x + c - ceil(shift), one offset for the whole row. Just left of it,
+    // when the shift has a fraction, x + c = floor(shift) gives a value in
+    // (-1, 0), which truncates to column 0 too: that one column is blended
+    // first, as the sheet is read left to right, and column 0 then a second
+    // time by its neighbour. Anything further left is off screen.
+    const long long whole = static_cast<long long>(std::ceil(shift));
+    const long long offset = x - whole;
+    const bool splitColumn = whole != shift;
     for (int band = 0; band < captionRows; ++band) {
         const int r = captionRows * line + band;
         const int py = y + band;
@@ -38,15 +86,10 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
         // out-of-range line or row cannot read outside either buffer.
         if (r < 0 || r >= textHeight || py < 0 || py >= screenHeight) continue;
         const std::uint8_t *sheet = text + std::size_t(r) * textWidth;
-        for (int c = 0; c < textWidth; ++c) {
-            const int v = sheet[c];
-            if (v == 0) continue;
-            const int px = slide ? static_cast<int>(x + c - shift) : x + c;
-            if (px < 0 || px >= screenWidth) continue;
-            const std::uint32_t old = pixelAt(px, py);
-            putPixel(px, py, lighten(redOf(old), v, fade), lighten(greenOf(old), v, fade),
-                     lighten(blueOf(old), v, fade));
-        }
+        const long long split = whole - 1 - x; // the sheet column of the split
+        if (splitColumn && split >= 0 && split < textWidth) lightenPixel(0, py, sheet[split], fade);
+        placeInk(sheet, offset);
+        lightenRow(py, fade);
     }
 }
 
