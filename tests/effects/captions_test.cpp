@@ -107,6 +107,20 @@ TEST(Caption, BandRowsMapToScreenRowsAndOnlyInkIsTouched) {
     EXPECT_EQ(pixelAt(305, 77), 0x00FEFEFEu);
 }
 
+TEST(Caption, TruncationTowardZeroLandsTwoSheetColumnsOnColumnZero) {
+    // A 4-frame window at elapsed 2: fade 0, slide 0.5. Sheet column 0 lands
+    // on trunc(-0.5) = 0 and column 1 on trunc(0.5) = 0, in that order, so
+    // column 0 is lightened twice; column 2 lands on 1.
+    clearScene();
+    text[0] = 200;
+    text[1] = 100;
+    text[2] = 50;
+    setText(0, 2, 0, 4, 0, 0, 1);
+    EXPECT_EQ(redOf(pixelAt(0, 0)), 198); // 200 -> 199, then max(100, 199) -> 198
+    EXPECT_EQ(redOf(pixelAt(1, 0)), 49);
+    EXPECT_EQ(pixelAt(2, 0), 0u);
+}
+
 TEST(Caption, InkPastTheRightEdgeIsDropped) {
     clearScene();
     text[0] = 255;
