@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# endurance.sh - runs the demo on a virtual X server for a while and reports
+# whether its memory stays flat and what share of one core it costs.
+#
+#   bench/endurance.sh [MINUTES]        (default 10)
+#
+# Runs build/bin/orvanelle (or $DEMO) from the checkout, where data/ and
+# music/ are, on a fresh Xvfb screen of $SCREEN (default 1920x1080), with
+# the song mixed into SDL's disk driver and thrown away, so the sound is
+# decoded exactly as on a sound card. $SDL_RENDER_DRIVER, when set, is passed
+# on. Samples the resident size at 1 minute and at the end (flat: within
+# 1 MiB), and the CPU time of the whole process (every thread: picture and
+# sound) over the wall time of the run. Ends the demo with Escape, as a
+# viewer would, and exits 1 when the memory grew or the demo died.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+minutes="${1:-10}"
+demo="${DEMO:-$ROOT/build/bin/orvanelle}"
+screen="${SCREEN:-1920x1080}"
+flatKiB=1024
+[[ -x "$demo" ]] || { echo "endurance: no demo at $demo (build it first)" >&2; exit 1; }
+((minutes >= 1)) || { echo "endurance: run for at least 1 minute" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xpid="" dpid=""
+cleanup() {
+    [[ -n "$dpid" ]] && kill "$dpid" 2>/dev/null || true
+    [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb names its display on the descriptor once it accepts connections.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "endurance: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Resident size in KiB, and user+system CPU ticks of all threads.
+rssOf() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+ticksOf() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hz="$(getconf CLK_TCK)"
+
+cd "$ROOT"
+start="$(date +%s.%N)"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$demo" &
+dpid=$!
+sleep 60
+kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo ended within a minute" >&2; exit 1; }
+rssMinute="$(rssOf "$dpid")"
+focus="$(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
+if ((minutes > 1)); then sleep $(((minutes - 1) * 60)); fi
+kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo died before the end" >&2; exit 1; }
+rssEnd="$(rssOf "$dpid")"
+ticks="$(ticksOf "$dpid")"
+now="$(date +%s.%N)"
+threads="$(ls "/proc/$dpid/task" | wc -l)"
+# The demo does not say which renderer SDL gave it; the libraries it has
+# mapped do.
+if grep -qE 'swrast_dri|libgallium|llvmpipe' "/proc/$dpid/maps"; then
+    renderer="opengl, on Mesa's software rasteriser (no GPU here)"
+elif grep -qE 'libGLX|libEGL' "/proc/$dpid/maps"; then
+    renderer="opengl or opengles2 (GL library mapped)"
+else
+    renderer="software (no GL library mapped)"
+fi
+
+xdotool key Escape
+status=0
+wait "$dpid" || status=$?
+dpid=""
+
+growth=$((rssEnd - rssMinute))
+cpu="$(awk -v t="$ticks" -v hz="$hz" -v a="$start" -v b="$now" \
+    'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }')"
+echo "run:           ${minutes} min of $demo"
+echo "screen:        ${screen} (Xvfb $DISPLAY), focused window: $focus"
+asked="${SDL_RENDER_DRIVER:-none asked, SDL chose}"
+echo "renderer:      $asked: $renderer"
+echo "sound:         SDL disk driver into /dev/null"
+echo "resident size: ${rssMinute} KiB at 1 min, ${rssEnd} KiB at the end (${growth} KiB)"
+echo "CPU:           ${cpu}% of one core over the whole run, ${threads} threads"
+echo "exit on Escape: status ${status}"
+((growth <= flatKiB && growth >= -flatKiB)) || { echo "endurance: memory grew" >&2; exit 1; }
+((status == 0)) || { echo "endurance: the demo did not end cleanly" >&2; exit 1; }
