@@ -28,10 +28,10 @@ int main(int argc, char **argv) {
     registerSongBenchmark();
     RatioReport report;
     benchmark::RunSpecifiedBenchmarks(&report);
-    printRatios(report, frameCopyName);
+    printRatios(report, frameCopyName, {songMinuteName});
     for (const auto &[name, s] : report.seconds)
         if (name == songMinuteName)
-            std::printf("  %-28s %10.4f of real time (%.0fx faster)\n", name.c_str(),
+            std::printf("\n%s: %.4f of real time (%.0fx faster than it plays)\n", name.c_str(),
                         s / songMinuteSeconds, songMinuteSeconds / s);
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "ratio_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void RatioReport::ReportRuns(const std::vector<Run> &runs) {
@@ -10,7 +11,8 @@ void RatioReport::ReportRuns(const std::vector<Run> &runs) {
                                  run.real_accumulated_time / double(run.iterations));
 }
 
-void printRatios(const RatioReport &report, const std::string &baseline) {
+void printRatios(const RatioReport &report, const std::string &baseline,
+                 const std::vector<std::string> &leaveOut) {
     double base = 0;
     for (const auto &[name, s] : report.seconds)
         if (name == baseline) base = s;
@@ -20,5 +22,6 @@ void printRatios(const RatioReport &report, const std::string &baseline) {
     }
     std::printf("\nAs a multiple of %s (%.2f us):\n", baseline.c_str(), base * 1e6);
     for (const auto &[name, s] : report.seconds)
-        std::printf("  %-28s %10.2f us  %6.2fx\n", name.c_str(), s * 1e6, s / base);
+        if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end())
+            std::printf("  %-28s %10.2f us  %6.2fx\n", name.c_str(), s * 1e6, s / base);
 }

@@ -17,6 +17,8 @@ struct RatioReport : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &runs) override;
 };
 
-// Prints "name  time  ratio" for every run, against the run named baseline;
-// says so and prints nothing else when that run is missing.
-void printRatios(const RatioReport &report, const std::string &baseline);
+// Prints "name  time  ratio" for every run but those named in leaveOut,
+// against the run named baseline; says so and prints nothing else when that
+// run is missing.
+void printRatios(const RatioReport &report, const std::string &baseline,
+                 const std::vector<std::string> &leaveOut);

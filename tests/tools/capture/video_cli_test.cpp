@@ -125,6 +125,20 @@ TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
     EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / songRate);
 }
 
+TEST_F(VideoCli, ShowsProgressOnATerminal) {
+    // script(1) gives the tool a terminal and copies what it shows to a file.
+    const fs::path shown = dir.path / "shown.txt";
+    const int status = runCommand("cd '" + dir.path.string() +
+                                  "' && script -qec \"'" CAPTURE_BINARY
+                                  "' --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null >'" +
+                                  shown.string() + "' 2>&1");
+    ASSERT_EQ(status, 0) << slurp(shown);
+    const std::string text = slurp(shown);
+    EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
+    EXPECT_NE(text.find(" fps "), std::string::npos) << text;
+    EXPECT_NE(text.find("0:00 left"), std::string::npos) << text;
+}
+
 TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1").status, 0);
     const auto sound = decodedSound(dir.path / "out/clip.mp4");
