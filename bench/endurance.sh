@@ -58,14 +58,16 @@ rssEnd="$(rssOf "$dpid")"
 ticks="$(ticksOf "$dpid")"
 now="$(date +%s.%N)"
 threads="$(ls "/proc/$dpid/task" | wc -l)"
-# The demo does not say which renderer SDL gave it; the libraries it has
-# mapped do.
+# The demo does not say which renderer SDL gave it. What can be seen is
+# whether an OpenGL library and Mesa's software rasteriser are mapped; SDL
+# loads them for its window even when it renders in software, so this says
+# what was loaded, not what drew.
 if grep -qE 'swrast_dri|libgallium|llvmpipe' "/proc/$dpid/maps"; then
-    renderer="opengl, on Mesa's software rasteriser (no GPU here)"
+    mapped="OpenGL with Mesa's software rasteriser (no GPU here)"
 elif grep -qE 'libGLX|libEGL' "/proc/$dpid/maps"; then
-    renderer="opengl or opengles2 (GL library mapped)"
+    mapped="an OpenGL library"
 else
-    renderer="software (no GL library mapped)"
+    mapped="no OpenGL library"
 fi
 
 xdotool key Escape
@@ -78,8 +80,7 @@ cpu="$(awk -v t="$ticks" -v hz="$hz" -v a="$start" -v b="$now" \
     'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }')"
 echo "run:           ${minutes} min of $demo"
 echo "screen:        ${screen} (Xvfb $DISPLAY), focused window: $focus"
-asked="${SDL_RENDER_DRIVER:-none asked, SDL chose}"
-echo "renderer:      $asked: $renderer"
+echo "renderer:      SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset, SDL picks}; mapped: $mapped"
 echo "sound:         SDL disk driver into /dev/null"
 echo "resident size: ${rssMinute} KiB at 1 min, ${rssEnd} KiB at the end (${growth} KiB)"
 echo "CPU:           ${cpu}% of one core over the whole run, ${threads} threads"
