@@ -22,11 +22,13 @@ for lib in "$@"; do
 done
 
 libs=$(ldd "$demo" | awk '/=>/ {print $3}')
-# Back ends SDL opens at run time, where present.
+# Back ends SDL opens at run time, where present. Every pipe below reads all
+# of its input: a reader that quits early would kill the writer with SIGPIPE,
+# and pipefail would turn that into a failure or a missed match.
 for extra in libpulse.so.0 libasound.so.2 libX11.so.6 libXext.so.6 libXrandr.so.2 \
     libXcursor.so.1 libXi.so.6 libXss.so.1 libwayland-client.so.0 libdecor-0.so.0 \
     libGL.so.1 libEGL.so.1 libdbus-1.so.3 libudev.so.1; do
-    path=$(ldconfig -p | awk -v n="$extra" '$1 == n {print $NF; exit}')
+    path=$(ldconfig -p | awk -v n="$extra" '$1 == n && !found {print $NF; found = 1}')
     [[ -n "$path" ]] && libs+=$'\n'"$path"
 done
 for lib in $libs; do
@@ -34,7 +36,7 @@ for lib in $libs; do
     # modules, and draws from it only when /dev/urandom cannot be read; its
     # client library, the one SDL uses for sound, never gets there.
     [[ "$(basename "$lib")" == libpulsecommon-*.so ]] && continue
-    if nm -D --undefined-only "$lib" 2>/dev/null | awk '{print $NF}' | sed 's/@.*//' | grep -Eq "$symbols"; then
+    if nm -D --undefined-only "$lib" 2>/dev/null | awk '{print $NF}' | sed 's/@.*//' | grep -E "$symbols" >/dev/null; then
         echo "random generator imported by $lib"
         status=1
     fi
