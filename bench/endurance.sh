@@ -8,10 +8,12 @@
 # music/ are, on a fresh Xvfb screen of $SCREEN (default 1920x1080), with
 # the song mixed into SDL's disk driver and thrown away, so the sound is
 # decoded exactly as on a sound card. $SDL_RENDER_DRIVER, when set, is passed
-# on. Samples the resident size at 1 minute and at the end (flat: within
-# 1 MiB), and the CPU time of the whole process (every thread: picture and
-# sound) over the wall time of the run. Ends the demo with Escape, as a
-# viewer would, and exits 1 when the memory grew or the demo died.
+# on; the demo itself says which SDL renderer it got and at what window size
+# (ORVANELLE_REPORT_RENDERER, see src/platform/display.h). Samples the
+# resident size at 1 minute and at the end (flat: within 1 MiB), and the CPU
+# time of the whole process (every thread: picture and sound) over the wall
+# time of the run. Ends the demo with Escape, as a viewer would, and exits 1
+# when the memory grew or the demo died.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 minutes="${1:-10}"
@@ -46,7 +48,8 @@ hz="$(getconf CLK_TCK)"
 
 cd "$ROOT"
 start="$(date +%s.%N)"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$demo" &
+ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    "$demo" &
 dpid=$!
 sleep 60
 kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo ended within a minute" >&2; exit 1; }
@@ -58,10 +61,11 @@ rssEnd="$(rssOf "$dpid")"
 ticks="$(ticksOf "$dpid")"
 now="$(date +%s.%N)"
 threads="$(ls "/proc/$dpid/task" | wc -l)"
-# The demo does not say which renderer SDL gave it. What can be seen is
-# whether an OpenGL library and Mesa's software rasteriser are mapped; SDL
-# loads them for its window even when it renders in software, so this says
-# what was loaded, not what drew.
+# "opengl" alone does not say whether a GPU or Mesa's software rasteriser
+# draws; the libraries mapped into the process do.
+reported="$(awk '$1 == "renderer" { r = $2 } $1 == "window" { w = $2 } \
+    END { if (r != "") print r " in a " w " window"; else print "not reported" }' \
+    "$work/renderer" 2>/dev/null || echo "not reported")"
 if grep -qE 'swrast_dri|libgallium|llvmpipe' "/proc/$dpid/maps"; then
     mapped="OpenGL with Mesa's software rasteriser (no GPU here)"
 elif grep -qE 'libGLX|libEGL' "/proc/$dpid/maps"; then
@@ -80,7 +84,7 @@ cpu="$(awk -v t="$ticks" -v hz="$hz" -v a="$start" -v b="$now" \
     'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }')"
 echo "run:           ${minutes} min of $demo"
 echo "screen:        ${screen} (Xvfb $DISPLAY), focused window: $focus"
-echo "renderer:      SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset, SDL picks}; mapped: $mapped"
+echo "renderer:      $reported (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}); mapped: $mapped"
 echo "sound:         SDL disk driver into /dev/null"
 echo "resident size: ${rssMinute} KiB at 1 min, ${rssEnd} KiB at the end (${growth} KiB)"
 echo "CPU:           ${cpu}% of one core over the whole run, ${threads} threads"

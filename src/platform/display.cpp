@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -19,14 +20,16 @@ constexpr const char *desktopDrivers = "x11,wayland";
 constexpr int displayIndex = 0;
 constexpr int pageFlipRate = 60;
 constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 
 SDL_Window *window = nullptr;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
-SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if unsupported
+SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
 int frameWidth = 0;
 int frameHeight = 0;
 PictureFit fit{};
+bool letterboxed = false; // bars around the picture, to be cleared each frame
 bool pageFlipping = false;
 bool flipsJudged = false; // the probe has found the flips steady
 Pacer pacer;
@@ -81,9 +84,14 @@ bool fitToOutput() {
         outputHeight <= 0)
         return false;
     fit = fitPicture(outputWidth, outputHeight, frameWidth, frameHeight);
+    letterboxed = fit.width != outputWidth || fit.height != outputHeight;
     if (sharpTexture) SDL_DestroyTexture(sharpTexture);
     sharpTexture = nullptr;
-    if (SDL_RenderTargetSupported(renderer)) {
+    // When the whole-factor size is the picture (1600x1200 is 5x6), the
+    // smooth step would copy it 1:1: the frame goes to the screen in one
+    // nearest-neighbour step instead, sparing a full-screen pass.
+    bool wholeFactorOnly = fit.sharpWidth == fit.width && fit.sharpHeight == fit.height;
+    if (!wholeFactorOnly && SDL_RenderTargetSupported(renderer)) {
         sharpTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                          fit.sharpWidth, fit.sharpHeight);
         if (sharpTexture) SDL_SetTextureScaleMode(sharpTexture, SDL_ScaleModeLinear);
@@ -160,6 +168,7 @@ bool windowUnseen() {
 
 // Draws the buffer into the back buffer: sharp step, then the smooth step
 // into the letterboxed picture. Returns false when a step failed.
+// A picture that fills the output is drawn without clearing it first.
 bool drawPicture(const std::uint32_t *buffer) {
     if (SDL_UpdateTexture(frameTexture, nullptr, buffer, frameWidth * int(sizeof *buffer)) != 0)
         return false;
@@ -169,9 +178,27 @@ bool drawPicture(const std::uint32_t *buffer) {
         if (SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr) == 0) source = sharpTexture;
         SDL_SetRenderTarget(renderer, nullptr);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
+    if (letterboxed) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer);
+    }
     return SDL_RenderCopy(renderer, source, nullptr, &picture) == 0;
+}
+
+// Writes the renderer's name and the window's size into the file named by
+// the report variable, for measuring scripts; without it, does nothing.
+void reportRenderer() {
+    const char *path = std::getenv(reportVariable);
+    if (!path || !*path) return;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (std::FILE *file = std::fopen(path, "w")) {
+        std::fprintf(file, "renderer %s\nwindow %dx%d\n", info.name, width, height);
+        std::fclose(file);
+    }
 }
 
 } // namespace
@@ -189,6 +216,7 @@ int ptc_open(const char *title, int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 0;
     }
+    reportRenderer();
     return 1;
 }
 

@@ -16,6 +16,12 @@
 // Only X11 and Wayland desktops are used: with neither there is nothing to
 // show on, and ptc_open fails rather than drawing off screen. Nothing is
 // ever printed.
+//
+// For measuring scripts only: when the environment variable
+// ORVANELLE_REPORT_RENDERER names a file, a successful ptc_open writes into
+// it the SDL renderer it got and the window's size, as two lines
+// "renderer NAME" and "window WIDTHxHEIGHT" (e.g. "renderer opengl",
+// "window 1920x1080"). Unset, nothing is written anywhere.
 #pragma once
 
 #include <cstdint>
