@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "driver/assets.h"
+#include "driver/clones.h"
 #include "driver/frame.h"
 
 const Caption captionSchedule[captionCount] = {
@@ -18,23 +18,35 @@ namespace {
 constexpr double fadeSpan = 512.0;
 constexpr double slideRate = 4.0; // elapsed frames per column of slide
 
-// One caption row's ink, moved to the screen columns it lands on; 0 where
-// no ink falls. Filled per row so that the blend below runs over all 320
-// columns in a fixed loop the compiler can vectorise.
-std::uint8_t inkLine[screenWidth];
+constexpr int fullFade = 255;
+constexpr std::uint32_t inkToChannels = 0x010101; // v * this puts v in red, green, blue
+constexpr int rowBytes = screenWidth * 4;
+
+// One caption row's ink, moved to the screen columns it lands on and spread
+// to red, green and blue of a pixel word (top byte 0); 0 where no ink
+// falls. Filled per row so that the blend below runs over all 320 columns
+// in a fixed loop the compiler can vectorise.
+std::uint32_t inkLine[screenWidth];
+// The blended row, written to the frame through putPixel.
+std::uint32_t litLine[screenWidth];
 
 // (o * fade + max(v, o) * (255 - fade)) / 256, integer division.
 int lighten(int old, int glyph, int fade) {
-    return (old * fade + std::max(glyph, old) * (255 - fade)) / 256;
+    return (old * fade + std::max(glyph, old) * (fullFade - fade)) / 256;
 }
 
-// inkLine[px] = sheet[px - offset] where that lies in the sheet row, else 0.
-void placeInk(const std::uint8_t *sheet, long long offset) {
-    std::memset(inkLine, 0, sizeof inkLine);
+// inkLine[px] = sheet[px - offset] * 0x010101 where that lies in the sheet
+// row, else 0.
+ORVANELLE_AVX2_CLONES void placeInk(const std::uint8_t *sheet, long long offset) {
     const long long first = std::max(0LL, offset),
                     last = std::min<long long>(screenWidth, offset + textWidth);
-    if (first < last)
-        std::memcpy(inkLine + first, sheet + (first - offset), std::size_t(last - first));
+    // Three plain loops rather than one with a test, so that each vectorises.
+    for (long long px = 0; px < first; ++px)
+        inkLine[px] = 0;
+    for (long long px = first; px < last; ++px)
+        inkLine[px] = sheet[px - offset] * inkToChannels;
+    for (long long px = std::max(first, last); px < screenWidth; ++px)
+        inkLine[px] = 0;
 }
 
 // Lightens one pixel with ink v; v = 0 leaves it alone.
@@ -45,19 +57,28 @@ void lightenPixel(int px, int py, int v, int fade) {
              lighten(blueOf(old), v, fade));
 }
 
-// Lightens row py (0-199) by inkLine. Bare columns are written back as they
-// were, which keeps the loop free of branches; built for AVX2 beside the
-// baseline, since the baseline has no byte-to-word widening that is cheap.
-[[gnu::target_clones("avx2", "default")]] void lightenRow(int py, int fade) {
+// Lightens row py (0-199) by inkLine, fade 0-255 (what captionFade gives
+// for every frame a caption shows). The blend runs over the row's bytes, the
+// same formula for red, green and blue: o * fade + max(v, o) * (255 - fade)
+// is at most 255 * 255, so it fits 16 bits and AVX2 does sixteen bytes a
+// multiply. The top byte has ink 0 and stays 0, as do bare columns, which
+// keeps the loop free of branches. Then the row goes to the frame through
+// putPixel, which the compiler makes a copy.
+ORVANELLE_AVX2_CLONES void lightenRow(int py, int fade) {
     // Known to be on screen, putPixel's row test folds away.
     if (py < 0 || py >= screenHeight) return;
-    for (int px = 0; px < screenWidth; ++px) {
-        const int v = inkLine[px];
-        const std::uint32_t old = pixelAt(px, py);
-        const int r = redOf(old), g = greenOf(old), b = blueOf(old);
-        putPixel(px, py, v ? lighten(r, v, fade) : r, v ? lighten(g, v, fade) : g,
-                 v ? lighten(b, v, fade) : b);
+    const auto *old = reinterpret_cast<const std::uint8_t *>(pixel + py * screenWidth);
+    const auto *ink = reinterpret_cast<const std::uint8_t *>(inkLine);
+    auto *lit = reinterpret_cast<std::uint8_t *>(litLine);
+    const std::uint16_t keep = static_cast<std::uint16_t>(fade);
+    const std::uint16_t take = static_cast<std::uint16_t>(fullFade - fade);
+    for (int i = 0; i < rowBytes; ++i) {
+        const std::uint16_t o = old[i], v = ink[i];
+        const std::uint16_t sum = static_cast<std::uint16_t>(o * keep + std::max(v, o) * take);
+        lit[i] = v ? static_cast<std::uint8_t>(sum >> 8) : old[i];
     }
+    for (int px = 0; px < screenWidth; ++px)
+        putPixel(px, py, redOf(litLine[px]), greenOf(litLine[px]), blueOf(litLine[px]));
 }
 } // namespace
 

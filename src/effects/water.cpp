@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driver/clones.h"
 #include "driver/frame.h"
 
 namespace {
@@ -16,8 +17,9 @@ constexpr int mirrorRow = 127;
 // the compiler see that the writes cannot change what it still has to read,
 // so the loop becomes a plain vector copy.
 // Kept out of line: inlined, the compiler looks at the row loop as part of
-// the outer one and gives up on both.
-[[gnu::noinline]] void copyRow(const std::uint32_t *__restrict from, int to) {
+// the outer one and gives up on both. Built for AVX2 as well, to copy 32
+// bytes a step.
+[[gnu::noinline]] ORVANELLE_AVX2_CLONES void copyRow(const std::uint32_t *__restrict from, int to) {
     // Known to be on screen, putPixel's row test folds away.
     if (to < waterTop || to >= screenHeight) return;
     for (int k = 0; k < screenWidth; ++k)
