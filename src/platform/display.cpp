@@ -2,10 +2,12 @@
 #include "platform/display.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/pacer.h"
@@ -21,6 +23,8 @@ constexpr int displayIndex = 0;
 constexpr int pageFlipRate = 60;
 constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
+// What Mesa's software rasterisers call themselves in GL_RENDERER.
+constexpr const char *softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
 
 SDL_Window *window = nullptr;
 SDL_Renderer *renderer = nullptr;
@@ -99,11 +103,37 @@ bool fitToOutput() {
     return true;
 }
 
+// True when the renderer draws through OpenGL on one of Mesa's software
+// rasterisers, i.e. there is no GPU behind it after all.
+bool drawsOnSoftwareGl() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer has just made its context current.
+    using GetString = const GLubyte *(APIENTRY *)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte *name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    for (const char *rasteriser : softwareRasterisers)
+        if (std::strstr(reinterpret_cast<const char *>(name), rasteriser)) return true;
+    return false;
+}
+
 // Makes a renderer, accelerated first; page flipping only if asked for.
+// OpenGL without a GPU is left for SDL's own software renderer, unless the
+// user chose a renderer: rasterising the two scaling steps in OpenGL costs
+// several cores, SDL's scalers on a shared-memory image a fraction of one,
+// for the same sharp blocks and seams within a few levels of each other.
+// Neither flips in step with the display, so the clock paces both.
 // Returns false when no renderer can be made.
 bool makeRenderer(bool wantPageFlipping) {
     Uint32 flip = wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flip);
+    const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
     SDL_RendererInfo info{};
@@ -114,6 +144,11 @@ bool makeRenderer(bool wantPageFlipping) {
 
 bool openWindow(const char *title) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
+    // The software renderer draws into the window's surface. Left to itself,
+    // SDL would show that surface through yet another OpenGL texture, which
+    // without a GPU costs more than all the drawing; a shared-memory image
+    // goes straight to the X server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
