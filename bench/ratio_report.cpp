@@ -3,25 +3,47 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+const std::string medianSuffix = "_median";
+} // namespace
+
 void RatioReport::ReportRuns(const std::vector<Run> &runs) {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-        if (!run.error_occurred && run.iterations > 0)
-            seconds.emplace_back(run.benchmark_name(),
-                                 run.real_accumulated_time / double(run.iterations));
+    for (const Run &run : runs) {
+        if (run.error_occurred || run.iterations <= 0) continue;
+        // Of the aggregates only the median is a time per iteration worth a
+        // ratio; the spread and the coefficient of variation are not times.
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+        seconds.emplace_back(run.benchmark_name(),
+                             run.real_accumulated_time / double(run.iterations));
+    }
 }
 
 void printRatios(const RatioReport &report, const std::string &baseline,
                  const std::vector<std::string> &leaveOut) {
-    double base = 0;
+    // With repetitions, medians against the baseline's median; else each run.
+    const bool medians =
+        std::any_of(report.seconds.begin(), report.seconds.end(),
+                    [&](const auto &entry) { return entry.first == baseline + medianSuffix; });
+    const std::string base = medians ? baseline + medianSuffix : baseline;
+    const auto shown = [&](const std::string &name) {
+        const bool isMedian =
+            name.size() > medianSuffix.size() &&
+            name.compare(name.size() - medianSuffix.size(), medianSuffix.size(), medianSuffix) == 0;
+        const std::string plain =
+            isMedian ? name.substr(0, name.size() - medianSuffix.size()) : name;
+        return isMedian == medians &&
+               std::find(leaveOut.begin(), leaveOut.end(), plain) == leaveOut.end();
+    };
+    double baseSeconds = 0;
     for (const auto &[name, s] : report.seconds)
-        if (name == baseline) base = s;
-    if (base <= 0) {
+        if (name == base) baseSeconds = s;
+    if (baseSeconds <= 0) {
         std::printf("\nno %s run: no ratios\n", baseline.c_str());
         return;
     }
-    std::printf("\nAs a multiple of %s (%.2f us):\n", baseline.c_str(), base * 1e6);
+    std::printf("\nAs a multiple of %s (%.2f us):\n", base.c_str(), baseSeconds * 1e6);
     for (const auto &[name, s] : report.seconds)
-        if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end())
-            std::printf("  %-28s %10.2f us  %6.2fx\n", name.c_str(), s * 1e6, s / base);
+        if (shown(name))
+            std::printf("  %-34s %10.2f us  %6.2fx\n", name.c_str(), s * 1e6, s / baseSeconds);
 }

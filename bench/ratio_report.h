@@ -3,6 +3,8 @@
 //
 // Ratios are of real time per iteration; a ratio below 1 is faster than the
 // baseline. Runs reported as errors or skipped are left out of the ratios.
+// With --benchmark_repetitions the ratios are of the medians, the baseline's
+// median included; the other aggregates are left out.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,7 +14,8 @@
 #include <vector>
 
 struct RatioReport : benchmark::ConsoleReporter {
-    std::vector<std::pair<std::string, double>> seconds; // name, real seconds per iteration
+    // name, real seconds per iteration; of the aggregates only "NAME_median"
+    std::vector<std::pair<std::string, double>> seconds;
 
     void ReportRuns(const std::vector<Run> &runs) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/assets.h"
 #include "driver/clones.h"
@@ -19,34 +20,17 @@ constexpr double fadeSpan = 512.0;
 constexpr double slideRate = 4.0; // elapsed frames per column of slide
 
 constexpr int fullFade = 255;
-constexpr std::uint32_t inkToChannels = 0x010101; // v * this puts v in red, green, blue
-constexpr int rowBytes = screenWidth * 4;
+constexpr int groupPixels = 8; // pixels lightened per vector step
 
-// One caption row's ink, moved to the screen columns it lands on and spread
-// to red, green and blue of a pixel word (top byte 0); 0 where no ink
-// falls. Filled per row so that the blend below runs over all 320 columns
-// in a fixed loop the compiler can vectorise.
-std::uint32_t inkLine[screenWidth];
-// The blended row, written to the frame through putPixel.
-std::uint32_t litLine[screenWidth];
+using Bytes = std::uint8_t __attribute__((vector_size(32)));
+using Lanes = std::uint16_t __attribute__((vector_size(32))); // sixteen 16-bit lanes
+using Words = std::uint32_t __attribute__((vector_size(32)));
+using Quads = std::uint64_t __attribute__((vector_size(32)));
+constexpr std::uint32_t channelBits = 0x00ffffff;
 
 // (o * fade + max(v, o) * (255 - fade)) / 256, integer division.
 int lighten(int old, int glyph, int fade) {
     return (old * fade + std::max(glyph, old) * (fullFade - fade)) / 256;
-}
-
-// inkLine[px] = sheet[px - offset] * 0x010101 where that lies in the sheet
-// row, else 0.
-ORVANELLE_AVX2_CLONES void placeInk(const std::uint8_t *sheet, long long offset) {
-    const long long first = std::max(0LL, offset),
-                    last = std::min<long long>(screenWidth, offset + textWidth);
-    // Three plain loops rather than one with a test, so that each vectorises.
-    for (long long px = 0; px < first; ++px)
-        inkLine[px] = 0;
-    for (long long px = first; px < last; ++px)
-        inkLine[px] = sheet[px - offset] * inkToChannels;
-    for (long long px = std::max(first, last); px < screenWidth; ++px)
-        inkLine[px] = 0;
 }
 
 // Lightens one pixel with ink v; v = 0 leaves it alone.
@@ -57,28 +41,67 @@ void lightenPixel(int px, int py, int v, int fade) {
              lighten(blueOf(old), v, fade));
 }
 
-// Lightens row py (0-199) by inkLine, fade 0-255 (what captionFade gives
-// for every frame a caption shows). The blend runs over the row's bytes, the
-// same formula for red, green and blue: o * fade + max(v, o) * (255 - fade)
-// is at most 255 * 255, so it fits 16 bits and AVX2 does sixteen bytes a
-// multiply. The top byte has ink 0 and stays 0, as do bare columns, which
-// keeps the loop free of branches. Then the row goes to the frame through
-// putPixel, which the compiler makes a copy.
-ORVANELLE_AVX2_CLONES void lightenRow(int py, int fade) {
-    // Known to be on screen, putPixel's row test folds away.
+// Pixels px to px + 7 of row py lightened by the eight ink bytes at `ink`,
+// exactly as lightenPixel does, for fade 0-255, through putPixel. The ink
+// is spread to red, green and blue of its word (top byte 0) by one byte
+// shuffle within each 16-byte half; the blend runs on the 32 bytes at once:
+// o * fade + max(v, o) * (255 - fade) is at most 255 * 255, so it fits
+// sixteen-bit lanes, and AVX2 does sixteen bytes a multiply. Bytes are
+// widened by interleaving with zero and narrowed by taking every low byte,
+// each within a half, so that the bytes come back in order. Bare pixels and
+// the top byte (ink 0) keep their old value. Vectors stay inside: passed or
+// returned, they would change the calling convention between the builds.
+inline void lightenGroup(const std::uint8_t *ink, int px, int py, std::uint16_t keep,
+                         std::uint16_t take) {
+    // Known to be on screen, putPixel's tests fold away.
+    if (px < 0 || px > screenWidth - groupPixels || py < 0 || py >= screenHeight) return;
+    const Bytes zero{};
+    // Each half holds the eight ink bytes twice; the fourth byte of a word
+    // is a don't-care, cleared by the mask.
+    const Bytes spread{0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,
+                       20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23};
+    const Bytes low{0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                    16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55};
+    const Bytes high = low + 8;
+    const Bytes pack{0,  2,  4,  6,  8,  10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,
+                     16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62};
+    std::uint64_t eight;
+    std::memcpy(&eight, ink, sizeof eight);
+    const Bytes v = Bytes(
+        Words(__builtin_shuffle(Bytes(Quads{eight, eight, eight, eight}), spread)) & channelBits);
+    Bytes o;
+    std::memcpy(&o, pixel + py * screenWidth + px, sizeof o);
+    const Bytes m = v > o ? v : o;
+    const Lanes sumLow = Lanes(__builtin_shuffle(o, zero, low)) * keep +
+                         Lanes(__builtin_shuffle(m, zero, low)) * take;
+    const Lanes sumHigh = Lanes(__builtin_shuffle(o, zero, high)) * keep +
+                          Lanes(__builtin_shuffle(m, zero, high)) * take;
+    const Bytes lit = __builtin_shuffle(Bytes(sumLow >> 8), Bytes(sumHigh >> 8), pack);
+    const Bytes out = v == 0 ? o : lit;
+    std::uint32_t words[groupPixels];
+    std::memcpy(words, &out, sizeof words);
+    for (int i = 0; i < groupPixels; ++i)
+        putPixel(px + i, py, redOf(words[i]), greenOf(words[i]), blueOf(words[i]));
+}
+
+// Lightens row py by the sheet row, sheet column c landing on screen column
+// c + offset; columns where no sheet column lands have no ink and are left
+// alone. Eight columns a step, the last few one by one. Built for AVX2
+// beside the baseline for the byte shuffles and 16-bit multiplies.
+ORVANELLE_AVX2_CLONES void lightenRow(const std::uint8_t *sheet, long long offset, int py,
+                                      int fade) {
     if (py < 0 || py >= screenHeight) return;
-    const auto *old = reinterpret_cast<const std::uint8_t *>(pixel + py * screenWidth);
-    const auto *ink = reinterpret_cast<const std::uint8_t *>(inkLine);
-    auto *lit = reinterpret_cast<std::uint8_t *>(litLine);
-    const std::uint16_t keep = static_cast<std::uint16_t>(fade);
-    const std::uint16_t take = static_cast<std::uint16_t>(fullFade - fade);
-    for (int i = 0; i < rowBytes; ++i) {
-        const std::uint16_t o = old[i], v = ink[i];
-        const std::uint16_t sum = static_cast<std::uint16_t>(o * keep + std::max(v, o) * take);
-        lit[i] = v ? static_cast<std::uint8_t>(sum >> 8) : old[i];
-    }
-    for (int px = 0; px < screenWidth; ++px)
-        putPixel(px, py, redOf(litLine[px]), greenOf(litLine[px]), blueOf(litLine[px]));
+    const int first = static_cast<int>(std::clamp<long long>(offset, 0, screenWidth));
+    const int last = static_cast<int>(std::min<long long>(screenWidth, offset + textWidth));
+    int px = first;
+    // The 16-bit blend holds for the fades captionFade gives, 0-255; any
+    // other fade takes the pixel-by-pixel route.
+    if (fade >= 0 && fade <= fullFade)
+        for (; px + groupPixels <= last; px += groupPixels)
+            lightenGroup(sheet + (px - offset), px, py, static_cast<std::uint16_t>(fade),
+                         static_cast<std::uint16_t>(fullFade - fade));
+    for (; px < last; ++px)
+        lightenPixel(px, py, sheet[px - offset], fade);
 }
 } // namespace
 
@@ -109,8 +132,7 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
         const std::uint8_t *sheet = text + std::size_t(r) * textWidth;
         const long long split = whole - 1 - x; // the sheet column of the split
         if (splitColumn && split >= 0 && split < textWidth) lightenPixel(0, py, sheet[split], fade);
-        placeInk(sheet, offset);
-        lightenRow(py, fade);
+        lightenRow(sheet, offset, py, fade);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "effects/logo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "driver/assets.h"
 #include "driver/clones.h"
@@ -9,35 +10,53 @@
 
 namespace {
 constexpr int fullWeight = 255;
-constexpr int rowBytes = screenWidth * 4;
+constexpr int groups = logoWidth / unpackPixels;
+static_assert(logoWidth == screenWidth && logoWidth % unpackPixels == 0);
 
-// One logo row as pixel words, and that row of the frame after the blend.
-std::uint32_t inkLine[logoWidth];
-std::uint32_t blendLine[screenWidth];
+using Bytes = std::uint8_t __attribute__((vector_size(32)));
+using Lanes = std::uint16_t __attribute__((vector_size(32))); // sixteen 16-bit lanes
 
-// blendLine = row y of the frame cross-faded with inkLine, byte by byte:
-// (old * (255 - a) + logo * a) / 256, integer division, 0-254 for bytes
-// 0-255 and a 0-255. The sum is at most 255 * 255, so it fits 16 bits and
-// AVX2 does sixteen bytes a multiply; the top byte is 0 in both words and
-// stays 0. Unsigned, because the sum is never negative and the division
-// then is a plain shift.
-inline void crossFadeRow(int y, unsigned a) {
-    const auto *old = reinterpret_cast<const std::uint8_t *>(pixel + y * screenWidth);
-    const auto *ink = reinterpret_cast<const std::uint8_t *>(inkLine);
-    auto *out = reinterpret_cast<std::uint8_t *>(blendLine);
-    const std::uint16_t keep = static_cast<std::uint16_t>(fullWeight - a);
-    const std::uint16_t take = static_cast<std::uint16_t>(a);
-    for (int i = 0; i < rowBytes; ++i)
-        out[i] = static_cast<std::uint8_t>(
-            static_cast<std::uint16_t>(old[i] * keep + ink[i] * take) >> 8);
+// to[k] = (old[k] * keep + ink[k] * take) / 256 for the 32 bytes k = 0-31,
+// integer division. With keep + take = 255 the sum is at most 255 * 255, so
+// sixteen-bit lanes hold it exactly and the division is a shift: AVX2 does
+// sixteen bytes a multiply. The bytes are widened by interleaving with zero
+// and narrowed by taking every low byte, each within a 16-byte half, so
+// that the builds make them single unpack and pack instructions and the
+// bytes come back in order. Vectors stay inside: passed or returned, they
+// would change the calling convention between the builds.
+inline void crossFadeBytes(const std::uint8_t *old, const std::uint8_t *ink, std::uint16_t keep,
+                           std::uint16_t take, std::uint8_t *to) {
+    const Bytes zero{};
+    const Bytes low{0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                    16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55};
+    const Bytes high = low + 8;
+    const Bytes pack{0,  2,  4,  6,  8,  10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,
+                     16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62};
+    Bytes o, i;
+    std::memcpy(&o, old, sizeof o);
+    std::memcpy(&i, ink, sizeof i);
+    const Lanes sumLow = Lanes(__builtin_shuffle(o, zero, low)) * keep +
+                         Lanes(__builtin_shuffle(i, zero, low)) * take;
+    const Lanes sumHigh = Lanes(__builtin_shuffle(o, zero, high)) * keep +
+                          Lanes(__builtin_shuffle(i, zero, high)) * take;
+    const Bytes mixed = __builtin_shuffle(Bytes(sumLow >> 8), Bytes(sumHigh >> 8), pack);
+    std::memcpy(to, &mixed, sizeof mixed);
 }
 
-// Row y (13-42) of the frame from blendLine, pixel by pixel through
-// putPixel; the compiler makes it a plain copy.
-inline void putLine(int y) {
-    if (y < 0 || y >= screenHeight) return;
-    for (int x = 0; x < screenWidth; ++x)
-        putPixel(x, y, redOf(blendLine[x]), greenOf(blendLine[x]), blueOf(blendLine[x]));
+// Logo pixels x to x + 7 of logo row r over frame row y, through putPixel:
+// (old * (255 - a) + logo * a) / 256 per channel, 0-254 for a 0-255. The
+// top byte is 0 in both words and stays 0. Unpacked, blended and stored in
+// registers, the eight putPixel calls becoming one vector store.
+inline void fadeGroup(const std::uint8_t *from, int skip, int x, int y, unsigned a) {
+    std::uint32_t ink[unpackPixels], old[unpackPixels], mixed[unpackPixels];
+    unpackGroup(from, skip, ink);
+    std::memcpy(old, pixel + y * screenWidth + x, sizeof old);
+    crossFadeBytes(reinterpret_cast<const std::uint8_t *>(old),
+                   reinterpret_cast<const std::uint8_t *>(ink),
+                   static_cast<std::uint16_t>(fullWeight - a), static_cast<std::uint16_t>(a),
+                   reinterpret_cast<std::uint8_t *>(mixed));
+    for (int i = 0; i < unpackPixels; ++i)
+        putPixel(x + i, y, redOf(mixed[i]), greenOf(mixed[i]), blueOf(mixed[i]));
 }
 } // namespace
 
@@ -50,8 +69,10 @@ ORVANELLE_AVX2_CLONES void drawLogo(int frame, int start) {
     const unsigned a =
         static_cast<unsigned>(std::min<long long>((long long)frame - start, fullWeight));
     for (int r = 0; r < logoHeight; ++r) {
-        unpackRow(logo + std::size_t(r) * logoWidth * 3, inkLine);
-        crossFadeRow(logoTop + r, a);
-        putLine(logoTop + r);
+        const std::uint8_t *row = logo + std::size_t(r) * logoWidth * 3;
+        for (int g = 0; g < groups - 1; ++g)
+            fadeGroup(row + g * unpackBytes, 0, g * unpackPixels, logoTop + r, a);
+        fadeGroup(row + (groups - 1) * unpackBytes, unpackLastSkip, (groups - 1) * unpackPixels,
+                  logoTop + r, a);
     }
 }
