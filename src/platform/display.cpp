@@ -127,12 +127,15 @@ bool drawsOnSoftwareGl() {
 // Neither flips in step with the display, so the clock paces both.
 // Returns false when no renderer can be made.
 bool makeRenderer(bool wantPageFlipping) {
-    Uint32 flip = wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flip);
+    Uint32 accelerated =
+        SDL_RENDERER_ACCELERATED | (wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer = SDL_CreateRenderer(window, -1, accelerated);
     const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
         SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        // A desktop that cannot show a software surface keeps OpenGL.
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, accelerated);
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
@@ -144,12 +147,14 @@ bool makeRenderer(bool wantPageFlipping) {
 
 bool openWindow(const char *title) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
-    // The software renderer draws into the window's surface. Left to itself,
-    // SDL would show that surface through yet another OpenGL texture, which
-    // without a GPU costs more than all the drawing; a shared-memory image
-    // goes straight to the X server.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The software renderer draws into the window's surface. Left to itself,
+    // SDL would show that surface on X11 through yet another OpenGL texture,
+    // which without a GPU costs more than all the drawing; a shared-memory
+    // image goes straight to the server. Wayland has only the texture way.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
     // Made at the desktop's size: without a window manager a full-screen

@@ -13,6 +13,10 @@
 // focus nothing is shown and ptc_update returns after about a millisecond,
 // so the caller's timeline runs on unseen.
 //
+// Where OpenGL runs only on Mesa's software rasterisers (no GPU), SDL's own
+// software renderer draws instead, at a fraction of the CPU, unless
+// SDL_RENDER_DRIVER names a renderer.
+//
 // Only X11 and Wayland desktops are used: with neither there is nothing to
 // show on, and ptc_open fails rather than drawing off screen. Nothing is
 // ever printed.
