@@ -62,7 +62,8 @@ ticks="$(ticksOf "$dpid")"
 now="$(date +%s.%N)"
 threads="$(ls "/proc/$dpid/task" | wc -l)"
 # "opengl" alone does not say whether a GPU or Mesa's software rasteriser
-# draws; the libraries mapped into the process do.
+# draws; the libraries mapped into the process do. They stay mapped when the
+# demo has looked at OpenGL and chosen the software renderer.
 reported="$(awk '$1 == "renderer" { r = $2 } $1 == "window" { w = $2 } \
     END { if (r != "") print r " in a " w " window"; else print "not reported" }' \
     "$work/renderer" 2>/dev/null || echo "not reported")"
@@ -84,7 +85,8 @@ cpu="$(awk -v t="$ticks" -v hz="$hz" -v a="$start" -v b="$now" \
     'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }')"
 echo "run:           ${minutes} min of $demo"
 echo "screen:        ${screen} (Xvfb $DISPLAY), focused window: $focus"
-echo "renderer:      $reported (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}); mapped: $mapped"
+echo "renderer:      $reported (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"
+echo "GL mapped:     $mapped"
 echo "sound:         SDL disk driver into /dev/null"
 echo "resident size: ${rssMinute} KiB at 1 min, ${rssEnd} KiB at the end (${growth} KiB)"
 echo "CPU:           ${cpu}% of one core over the whole run, ${threads} threads"

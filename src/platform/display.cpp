@@ -210,6 +210,8 @@ bool windowUnseen() {
 // into the letterboxed picture. Returns false when a step failed.
 // A picture that fills the output is drawn without clearing it first.
 bool drawPicture(const std::uint32_t *buffer) {
+    // One copy either way: locking hands out the software renderer's own
+    // pixels, but for OpenGL a staging buffer that unlocking copies again.
     if (SDL_UpdateTexture(frameTexture, nullptr, buffer, frameWidth * int(sizeof *buffer)) != 0)
         return false;
     SDL_Rect picture{fit.x, fit.y, fit.width, fit.height};

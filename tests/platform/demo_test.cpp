@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -198,7 +200,56 @@ TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
     }
 }
 
-TEST_F(DemoTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
+// The picture is drawn by one of two renderers: OpenGL where there is a GPU,
+// SDL's software renderer where OpenGL would only be Mesa's rasteriser, as
+// on a virtual X server. Both must show the same sharp 4:3 picture.
+struct RendererCase {
+    const char *name;     // the test's name
+    const char *driver;   // SDL_RENDER_DRIVER for the demo; null leaves the choice to it
+    const char *expected; // the renderer the demo reports
+};
+
+constexpr RendererCase rendererCases[] = {
+    {"ItsOwnChoiceWithoutAGpu", nullptr, "software"},
+    {"OpenGlWhenAskedFor", "opengl", "opengl"},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RendererCase &rendererCase, std::ostream *out) {
+    *out << rendererCase.name;
+}
+
+class DemoOnRendererTest : public DemoTest, public ::testing::WithParamInterface<RendererCase> {
+  protected:
+    // The demo inherits the environment from the test process.
+    void SetUp() override {
+        DemoTest::SetUp();
+        if (GetParam().driver)
+            setenv("SDL_RENDER_DRIVER", GetParam().driver, 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
+        reportPath = workDir / "renderer.txt";
+        setenv("ORVANELLE_REPORT_RENDERER", reportPath.c_str(), 1);
+    }
+
+    void TearDown() override {
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("ORVANELLE_REPORT_RENDERER");
+        DemoTest::TearDown();
+    }
+
+    // What the demo wrote about its renderer and window.
+    std::string report() const {
+        std::ifstream in(reportPath);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path reportPath;
+};
+
+TEST_P(DemoOnRendererTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
     writePanorama();
     std::vector<std::uint32_t> expected = capturedFirstFrame(workDir);
     ASSERT_EQ(expected.size(), std::size_t(frameWidth * frameHeight));
@@ -234,9 +285,10 @@ TEST_F(DemoTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(ragged, 0) << "screen pixels that break their 5x6 block";
+    EXPECT_EQ(report(), std::string("renderer ") + GetParam().expected + "\nwindow 1600x1200\n");
 }
 
-TEST_F(DemoTest, WideScreenIsLetterboxedInBlack) {
+TEST_P(DemoOnRendererTest, WideScreenIsLetterboxedInBlack) {
     writePanorama();
     ASSERT_NE(startOnScreen(1920, 1080), 0u) << demoOutput(run);
     sleepSeconds(2);
@@ -257,6 +309,12 @@ TEST_F(DemoTest, WideScreenIsLetterboxedInBlack) {
         }
     // The fixture's green is never zero in the sky band.
     EXPECT_GT(lit, 1440 * 600);
+    EXPECT_EQ(report(), std::string("renderer ") + GetParam().expected + "\nwindow 1920x1080\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DemoOnRendererTest, ::testing::ValuesIn(rendererCases),
+                         [](const ::testing::TestParamInfo<RendererCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
