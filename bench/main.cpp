@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 #include "driver/assets.h"
 #include "frame_bench.h"
@@ -29,8 +30,13 @@ int main(int argc, char **argv) {
     RatioReport report;
     benchmark::RunSpecifiedBenchmarks(&report);
     printRatios(report, frameCopyName, {songMinuteName});
+    // With repetitions, the median alone rather than every repetition.
+    bool repeated = false;
+    for (const auto &entry : report.seconds)
+        repeated = repeated || entry.first == songMinuteName + "_median";
+    const std::string songShown = repeated ? songMinuteName + "_median" : songMinuteName;
     for (const auto &[name, s] : report.seconds)
-        if (name == songMinuteName)
+        if (name == songShown)
             std::printf("\n%s: %.4f of real time (%.0fx faster than it plays)\n", name.c_str(),
                         s / songMinuteSeconds, songMinuteSeconds / s);
     benchmark::Shutdown();

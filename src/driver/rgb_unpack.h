@@ -17,7 +17,8 @@ constexpr int unpackLastSkip = 32 - unpackBytes; // see unpackGroup
 // bytes at from - skip: skip 0 reads 8 bytes past them, skip unpackLastSkip
 // (for a row's last group) 8 bytes before them, so that no load reaches past
 // the row. Exact: each word is (r << 16) | (g << 8) | b, top byte 0.
-inline void unpackGroup(const std::uint8_t *from, int skip, std::uint32_t *to) {
+[[gnu::always_inline]] inline void unpackGroup(const std::uint8_t *from, int skip,
+                                               std::uint32_t *to) {
     using Bytes = std::uint8_t __attribute__((vector_size(32)));
     using Words = std::uint32_t __attribute__((vector_size(32)));
     constexpr std::uint32_t channelBits = 0x00ffffff;
@@ -39,7 +40,7 @@ inline void unpackGroup(const std::uint8_t *from, int skip, std::uint32_t *to) {
 
 // to[0-319] = the 320 pixels whose bytes start at `from`; reads exactly
 // bytes from[0] to from[959].
-inline void unpackRow(const std::uint8_t *from, std::uint32_t *to) {
+[[gnu::always_inline]] inline void unpackRow(const std::uint8_t *from, std::uint32_t *to) {
     constexpr int groups = 320 / unpackPixels;
     for (int g = 0; g < groups - 1; ++g)
         unpackGroup(from + g * unpackBytes, 0, to + g * unpackPixels);

@@ -11,7 +11,7 @@ constexpr int groups = screenWidth / unpackPixels;
 // Pixels x to x + 7 of row y (0-127) from the panorama bytes at `from` (see
 // unpackGroup for skip), through putPixel: the eight words stay in a
 // register and the eight calls become one vector store.
-inline void putGroup(const std::uint8_t *from, int skip, int x, int y) {
+[[gnu::always_inline]] inline void putGroup(const std::uint8_t *from, int skip, int x, int y) {
     std::uint32_t words[unpackPixels];
     unpackGroup(from, skip, words);
     for (int i = 0; i < unpackPixels; ++i)

@@ -45,14 +45,16 @@ void lightenPixel(int px, int py, int v, int fade) {
 // exactly as lightenPixel does, for fade 0-255, through putPixel. The ink
 // is spread to red, green and blue of its word (top byte 0) by one byte
 // shuffle within each 16-byte half; the blend runs on the 32 bytes at once:
-// o * fade + max(v, o) * (255 - fade) is at most 255 * 255, so it fits
-// sixteen-bit lanes, and AVX2 does sixteen bytes a multiply. Bytes are
+// with m = max(v, o), o * fade + m * (255 - fade) is at most 255 * 255, so
+// sixteen-bit lanes hold it exactly, and it may be formed as
+// m * 256 - m + (o - m) * fade in wrap-around 16-bit arithmetic: one
+// multiply instead of two, the same sum. AVX2 does sixteen bytes a multiply. Bytes are
 // widened by interleaving with zero and narrowed by taking every low byte,
 // each within a half, so that the bytes come back in order. Bare pixels and
 // the top byte (ink 0) keep their old value. Vectors stay inside: passed or
 // returned, they would change the calling convention between the builds.
-inline void lightenGroup(const std::uint8_t *ink, int px, int py, std::uint16_t keep,
-                         std::uint16_t take) {
+[[gnu::always_inline]] inline void lightenGroup(const std::uint8_t *ink, int px, int py,
+                                                std::uint16_t fade) {
     // Known to be on screen, putPixel's tests fold away.
     if (px < 0 || px > screenWidth - groupPixels || py < 0 || py >= screenHeight) return;
     const Bytes zero{};
@@ -72,10 +74,12 @@ inline void lightenGroup(const std::uint8_t *ink, int px, int py, std::uint16_t 
     Bytes o;
     std::memcpy(&o, pixel + py * screenWidth + px, sizeof o);
     const Bytes m = v > o ? v : o;
-    const Lanes sumLow = Lanes(__builtin_shuffle(o, zero, low)) * keep +
-                         Lanes(__builtin_shuffle(m, zero, low)) * take;
-    const Lanes sumHigh = Lanes(__builtin_shuffle(o, zero, high)) * keep +
-                          Lanes(__builtin_shuffle(m, zero, high)) * take;
+    const Lanes mLow = Lanes(__builtin_shuffle(m, zero, low));
+    const Lanes mHigh = Lanes(__builtin_shuffle(m, zero, high));
+    const Lanes sumLow =
+        (mLow << 8) - mLow + (Lanes(__builtin_shuffle(o, zero, low)) - mLow) * fade;
+    const Lanes sumHigh =
+        (mHigh << 8) - mHigh + (Lanes(__builtin_shuffle(o, zero, high)) - mHigh) * fade;
     const Bytes lit = __builtin_shuffle(Bytes(sumLow >> 8), Bytes(sumHigh >> 8), pack);
     const Bytes out = v == 0 ? o : lit;
     std::uint32_t words[groupPixels];
@@ -98,8 +102,7 @@ ORVANELLE_AVX2_CLONES void lightenRow(const std::uint8_t *sheet, long long offse
     // other fade takes the pixel-by-pixel route.
     if (fade >= 0 && fade <= fullFade)
         for (; px + groupPixels <= last; px += groupPixels)
-            lightenGroup(sheet + (px - offset), px, py, static_cast<std::uint16_t>(fade),
-                         static_cast<std::uint16_t>(fullFade - fade));
+            lightenGroup(sheet + (px - offset), px, py, static_cast<std::uint16_t>(fade));
     for (; px < last; ++px)
         lightenPixel(px, py, sheet[px - offset], fade);
 }

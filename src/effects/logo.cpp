@@ -16,16 +16,18 @@ static_assert(logoWidth == screenWidth && logoWidth % unpackPixels == 0);
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
 using Lanes = std::uint16_t __attribute__((vector_size(32))); // sixteen 16-bit lanes
 
-// to[k] = (old[k] * keep + ink[k] * take) / 256 for the 32 bytes k = 0-31,
-// integer division. With keep + take = 255 the sum is at most 255 * 255, so
-// sixteen-bit lanes hold it exactly and the division is a shift: AVX2 does
-// sixteen bytes a multiply. The bytes are widened by interleaving with zero
-// and narrowed by taking every low byte, each within a 16-byte half, so
-// that the builds make them single unpack and pack instructions and the
-// bytes come back in order. Vectors stay inside: passed or returned, they
-// would change the calling convention between the builds.
-inline void crossFadeBytes(const std::uint8_t *old, const std::uint8_t *ink, std::uint16_t keep,
-                           std::uint16_t take, std::uint8_t *to) {
+// to[k] = (old[k] * (255 - a) + ink[k] * a) / 256 for the 32 bytes k = 0-31,
+// a 0-255, integer division. The sum is 0-65025, so sixteen-bit lanes hold
+// it exactly, the division is a shift, and it may be formed as
+// old * 256 - old + (ink - old) * a in wrap-around 16-bit arithmetic: one
+// multiply instead of two, the same sum. AVX2 does sixteen bytes a multiply.
+// The bytes are widened by interleaving with zero and narrowed by taking
+// every low byte, each within a 16-byte half, so that the builds make them
+// single unpack and pack instructions and the bytes come back in order.
+// Vectors stay inside: passed or returned, they would change the calling
+// convention between the builds.
+[[gnu::always_inline]] inline void crossFadeBytes(const std::uint8_t *old, const std::uint8_t *ink,
+                                                  std::uint16_t a, std::uint8_t *to) {
     const Bytes zero{};
     const Bytes low{0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
                     16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55};
@@ -35,10 +37,11 @@ inline void crossFadeBytes(const std::uint8_t *old, const std::uint8_t *ink, std
     Bytes o, i;
     std::memcpy(&o, old, sizeof o);
     std::memcpy(&i, ink, sizeof i);
-    const Lanes sumLow = Lanes(__builtin_shuffle(o, zero, low)) * keep +
-                         Lanes(__builtin_shuffle(i, zero, low)) * take;
-    const Lanes sumHigh = Lanes(__builtin_shuffle(o, zero, high)) * keep +
-                          Lanes(__builtin_shuffle(i, zero, high)) * take;
+    const Lanes oLow = Lanes(__builtin_shuffle(o, zero, low));
+    const Lanes oHigh = Lanes(__builtin_shuffle(o, zero, high));
+    const Lanes sumLow = (oLow << 8) - oLow + (Lanes(__builtin_shuffle(i, zero, low)) - oLow) * a;
+    const Lanes sumHigh =
+        (oHigh << 8) - oHigh + (Lanes(__builtin_shuffle(i, zero, high)) - oHigh) * a;
     const Bytes mixed = __builtin_shuffle(Bytes(sumLow >> 8), Bytes(sumHigh >> 8), pack);
     std::memcpy(to, &mixed, sizeof mixed);
 }
@@ -47,13 +50,13 @@ inline void crossFadeBytes(const std::uint8_t *old, const std::uint8_t *ink, std
 // (old * (255 - a) + logo * a) / 256 per channel, 0-254 for a 0-255. The
 // top byte is 0 in both words and stays 0. Unpacked, blended and stored in
 // registers, the eight putPixel calls becoming one vector store.
-inline void fadeGroup(const std::uint8_t *from, int skip, int x, int y, unsigned a) {
+[[gnu::always_inline]] inline void fadeGroup(const std::uint8_t *from, int skip, int x, int y,
+                                             unsigned a) {
     std::uint32_t ink[unpackPixels], old[unpackPixels], mixed[unpackPixels];
     unpackGroup(from, skip, ink);
     std::memcpy(old, pixel + y * screenWidth + x, sizeof old);
     crossFadeBytes(reinterpret_cast<const std::uint8_t *>(old),
-                   reinterpret_cast<const std::uint8_t *>(ink),
-                   static_cast<std::uint16_t>(fullWeight - a), static_cast<std::uint16_t>(a),
+                   reinterpret_cast<const std::uint8_t *>(ink), static_cast<std::uint16_t>(a),
                    reinterpret_cast<std::uint8_t *>(mixed));
     for (int i = 0; i < unpackPixels; ++i)
         putPixel(x + i, y, redOf(mixed[i]), greenOf(mixed[i]), blueOf(mixed[i]));
