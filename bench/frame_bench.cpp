@@ -2,9 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "driver/frame.h"
 #include "driver/loop.h"
@@ -16,7 +19,9 @@ namespace {
 constexpr int quietFrame = 0;
 constexpr int captionFrame = 1600;
 constexpr int searchLastFrame = 5400; // the script ends at 5111
-constexpr int searchTimings = 3;
+constexpr int searchTimings = 5;      // per frame of the timeline
+constexpr int finalists = 48;         // the slowest frames, timed again
+constexpr int finalTimings = 200;     // per finalist
 // Bird set-up seeds nothing: the C library starts rand() as if seeded with 1.
 constexpr unsigned firstSeed = 1;
 
@@ -31,6 +36,19 @@ SceneState stateAt(int n) {
     while (state.frame < n)
         runPass(state);
     return state;
+}
+
+using clock = std::chrono::steady_clock;
+
+// The least of `timings` timings of drawFrame for this state.
+clock::duration leastDrawTime(const SceneState &state, int timings) {
+    clock::duration least = clock::duration::max();
+    for (int i = 0; i < timings; ++i) {
+        const auto start = clock::now();
+        drawFrame(state);
+        least = std::min(least, clock::now() - start);
+    }
+    return least;
 }
 
 void copyFrame(benchmark::State &st) {
@@ -59,22 +77,32 @@ void flyFlock(benchmark::State &st) {
 } // namespace
 
 int findHeaviestFrame() {
-    using clock = std::chrono::steady_clock;
+    // Each frame by the least of a few timings, then the slowest few again
+    // by the least of many: on a shared machine one disturbed frame can
+    // otherwise pass for the heaviest.
+    std::vector<std::pair<clock::duration, int>> least;
     SceneState state = stateAt(0);
-    int heaviest = 0;
-    clock::duration longest{};
     while (state.frame <= searchLastFrame) {
-        clock::duration least = clock::duration::max();
-        for (int i = 0; i < searchTimings; ++i) {
-            const auto start = clock::now();
-            drawFrame(state);
-            least = std::min(least, clock::now() - start);
-        }
-        if (least > longest) {
-            longest = least;
-            heaviest = state.frame;
-        }
+        least.emplace_back(leastDrawTime(state, searchTimings), state.frame);
         advanceScene(state);
+    }
+    const auto slowestFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
+    std::partial_sort(least.begin(), least.begin() + finalists, least.end(), slowestFirst);
+    std::vector<int> candidates;
+    for (int i = 0; i < finalists; ++i)
+        candidates.push_back(least[std::size_t(i)].second);
+    std::sort(candidates.begin(), candidates.end());
+    int heaviest = candidates.front();
+    clock::duration longest{};
+    state = stateAt(0);
+    for (const int frame : candidates) {
+        while (state.frame < frame)
+            advanceScene(state);
+        const clock::duration time = leastDrawTime(state, finalTimings);
+        if (time > longest) {
+            longest = time;
+            heaviest = frame;
+        }
     }
     return heaviest;
 }

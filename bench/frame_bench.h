@@ -11,8 +11,9 @@
 // Name of the baseline: a memcpy of one 320x200 frame of 32-bit words.
 extern const std::string frameCopyName;
 
-// The frame of 0-5400 whose drawFrame takes longest on this machine, by the
-// least of a few timings of each; the search takes about a second.
+// The frame of 0-5400 whose drawFrame takes longest on this machine: every
+// frame by the least of 5 timings, then the 48 slowest by the least of 200;
+// the search takes about a second.
 int findHeaviestFrame();
 
 // Registers the copy, frames 0 and 1600, the given heaviest frame, and the

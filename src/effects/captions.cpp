@@ -48,10 +48,11 @@ void lightenPixel(int px, int py, int v, int fade) {
 // with m = max(v, o), o * fade + m * (255 - fade) is at most 255 * 255, so
 // sixteen-bit lanes hold it exactly, and it may be formed as
 // m * 256 - m + (o - m) * fade in wrap-around 16-bit arithmetic: one
-// multiply instead of two, the same sum. AVX2 does sixteen bytes a multiply. Bytes are
-// widened by interleaving with zero and narrowed by taking every low byte,
-// each within a half, so that the bytes come back in order. Bare pixels and
-// the top byte (ink 0) keep their old value. Vectors stay inside: passed or
+// multiply instead of two, the same sum. AVX2 does sixteen bytes a
+// multiply. Bytes are widened by interleaving with zero and narrowed by
+// taking every low byte, each within a half, so that the bytes come back in
+// order. Bare pixels and the top byte (ink 0) keep their old value; a group
+// with no ink at all is not touched. Vectors stay inside: passed or
 // returned, they would change the calling convention between the builds.
 [[gnu::always_inline]] inline void lightenGroup(const std::uint8_t *ink, int px, int py,
                                                 std::uint16_t fade) {
@@ -69,6 +70,8 @@ void lightenPixel(int px, int py, int v, int fade) {
                      16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62};
     std::uint64_t eight;
     std::memcpy(&eight, ink, sizeof eight);
+    // Most of a caption row is bare sheet, and bare pixels are left alone.
+    if (eight == 0) return;
     const Bytes v = Bytes(
         Words(__builtin_shuffle(Bytes(Quads{eight, eight, eight, eight}), spread)) & channelBits);
     Bytes o;
