@@ -64,12 +64,12 @@ long long FrameList::count() const {
     return n;
 }
 
-std::optional<FrameList> parseFrameList(std::string_view spec, std::string *error) {
+std::optional<FrameList> parseFrameList(std::string_view listText, std::string *error) {
     std::vector<FrameRange> items;
     std::size_t pos = 0;
     while (true) {
-        const auto comma = spec.find(',', pos);
-        const auto item = parseItem(trim(spec.substr(pos, comma - pos)), error);
+        const auto comma = listText.find(',', pos);
+        const auto item = parseItem(trim(listText.substr(pos, comma - pos)), error);
         if (!item) return std::nullopt;
         items.push_back(*item);
         if (comma == std::string_view::npos) break;

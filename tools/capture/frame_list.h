@@ -28,4 +28,4 @@ struct FrameList {
 constexpr int maxFrame = 2147483646;
 
 // The parsed list, or nullopt with a one-line reason in *error.
-std::optional<FrameList> parseFrameList(std::string_view spec, std::string *error);
+std::optional<FrameList> parseFrameList(std::string_view listText, std::string *error);

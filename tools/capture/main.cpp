@@ -36,11 +36,11 @@ int main(int argc, char **argv) {
                  "its song as an MP4 video, using the assets in the working directory "
                  "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm).",
                  "orvanelle-capture"};
-    std::string framesSpec;
+    std::string framesArgument;
     std::string outDir = ".";
     VideoJob video;
     std::string videoPath;
-    app.add_option("--frames", framesSpec,
+    app.add_option("--frames", framesArgument,
                    "Frames to write: numbers and inclusive ranges, e.g. 0,1600,3000-3010 "
                    "(required for PNGs); for --video one range A-B, default 0-5400");
     auto *out = app.add_option("--out", outDir, "Folder for the PNG files (made if missing)")
@@ -66,8 +66,8 @@ int main(int argc, char **argv) {
 
     std::string error;
     if (!videoPath.empty()) {
-        if (!framesSpec.empty()) {
-            const auto frames = parseFrameList(framesSpec, &error);
+        if (!framesArgument.empty()) {
+            const auto frames = parseFrameList(framesArgument, &error);
             if (!frames) return fail(error);
             if (frames->ranges.size() != 1)
                 return fail("--video takes one range of frames A-B, not a list");
@@ -76,8 +76,8 @@ int main(int argc, char **argv) {
         video.output = videoPath;
         return exportVideo(video, &error) ? 0 : fail(error);
     }
-    if (framesSpec.empty()) return fail("--frames is required: which frames to write");
-    const auto frames = parseFrameList(framesSpec, &error);
+    if (framesArgument.empty()) return fail("--frames is required: which frames to write");
+    const auto frames = parseFrameList(framesArgument, &error);
     if (!frames) return fail(error);
     if (!prepareOutputFolder(outDir, &error) || !captureFrames(*frames, outDir, &error))
         return fail(error);

@@ -16,7 +16,7 @@ Ranges rangesOf(const FrameList &list) {
 
 struct GoodCase {
     const char *name;
-    const char *spec;
+    const char *listText;
     Ranges ranges;
 };
 
@@ -24,7 +24,7 @@ class GoodFrameList : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodFrameList, ParsesToSortedMergedRanges) {
     std::string error;
-    const auto list = parseFrameList(GetParam().spec, &error);
+    const auto list = parseFrameList(GetParam().listText, &error);
     ASSERT_TRUE(list) << error;
     EXPECT_EQ(rangesOf(*list), GetParam().ranges);
 }
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadCase {
     const char *name;
-    const char *spec;
+    const char *listText;
     const char *reason; // a word the one-line message must hold
 };
 
@@ -52,7 +52,7 @@ class BadFrameList : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFrameList, IsRejectedWithAOneLineReason) {
     std::string error;
-    EXPECT_FALSE(parseFrameList(GetParam().spec, &error));
+    EXPECT_FALSE(parseFrameList(GetParam().listText, &error));
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
