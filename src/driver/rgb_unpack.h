@@ -37,13 +37,3 @@ constexpr int unpackLastSkip = 32 - unpackBytes; // see unpackGroup
     const Words words = Words(__builtin_shuffle(halves, reverse)) & channelBits;
     std::memcpy(to, &words, sizeof words);
 }
-
-// to[0-319] = the 320 pixels whose bytes start at `from`; reads exactly
-// bytes from[0] to from[959].
-[[gnu::always_inline]] inline void unpackRow(const std::uint8_t *from, std::uint32_t *to) {
-    constexpr int groups = 320 / unpackPixels;
-    for (int g = 0; g < groups - 1; ++g)
-        unpackGroup(from + g * unpackBytes, 0, to + g * unpackPixels);
-    unpackGroup(from + (groups - 1) * unpackBytes, unpackLastSkip,
-                to + (groups - 1) * unpackPixels);
-}

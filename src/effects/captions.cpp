@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "driver/assets.h"
+#include "driver/byte_blend.h"
 #include "driver/clones.h"
 #include "driver/frame.h"
 
@@ -23,7 +24,6 @@ constexpr int fullFade = 255;
 constexpr int groupPixels = 8; // pixels lightened per vector step
 
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
-using Lanes = std::uint16_t __attribute__((vector_size(32))); // sixteen 16-bit lanes
 using Words = std::uint32_t __attribute__((vector_size(32)));
 using Quads = std::uint64_t __attribute__((vector_size(32)));
 constexpr std::uint32_t channelBits = 0x00ffffff;
@@ -44,30 +44,18 @@ void lightenPixel(int px, int py, int v, int fade) {
 // Pixels px to px + 7 of row py lightened by the eight ink bytes at `ink`,
 // exactly as lightenPixel does, for fade 0-255, through putPixel. The ink
 // is spread to red, green and blue of its word (top byte 0) by one byte
-// shuffle within each 16-byte half; the blend runs on the 32 bytes at once:
-// with m = max(v, o), o * fade + m * (255 - fade) is at most 255 * 255, so
-// sixteen-bit lanes hold it exactly, and it may be formed as
-// m * 256 - m + (o - m) * fade in wrap-around 16-bit arithmetic: one
-// multiply instead of two, the same sum. AVX2 does sixteen bytes a
-// multiply. Bytes are widened by interleaving with zero and narrowed by
-// taking every low byte, each within a half, so that the bytes come back in
-// order. Bare pixels and the top byte (ink 0) keep their old value; a group
-// with no ink at all is not touched. Vectors stay inside: passed or
-// returned, they would change the calling convention between the builds.
+// shuffle within each 16-byte half. With m = max(v, o) the lighten blend
+// (o * fade + m * (255 - fade)) / 256 is the cross-fade from m to o by
+// fade, done on the 32 bytes at once. Bare pixels and the top byte (ink 0)
+// keep their old value; a group with no ink at all is not touched.
 [[gnu::always_inline]] inline void lightenGroup(const std::uint8_t *ink, int px, int py,
                                                 std::uint16_t fade) {
     // Known to be on screen, putPixel's tests fold away.
     if (px < 0 || px > screenWidth - groupPixels || py < 0 || py >= screenHeight) return;
-    const Bytes zero{};
     // Each half holds the eight ink bytes twice; the fourth byte of a word
     // is a don't-care, cleared by the mask.
     const Bytes spread{0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,
                        20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23};
-    const Bytes low{0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
-                    16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55};
-    const Bytes high = low + 8;
-    const Bytes pack{0,  2,  4,  6,  8,  10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46,
-                     16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62};
     std::uint64_t eight;
     std::memcpy(&eight, ink, sizeof eight);
     // Most of a caption row is bare sheet, and bare pixels are left alone.
@@ -77,13 +65,10 @@ void lightenPixel(int px, int py, int v, int fade) {
     Bytes o;
     std::memcpy(&o, pixel + py * screenWidth + px, sizeof o);
     const Bytes m = v > o ? v : o;
-    const Lanes mLow = Lanes(__builtin_shuffle(m, zero, low));
-    const Lanes mHigh = Lanes(__builtin_shuffle(m, zero, high));
-    const Lanes sumLow =
-        (mLow << 8) - mLow + (Lanes(__builtin_shuffle(o, zero, low)) - mLow) * fade;
-    const Lanes sumHigh =
-        (mHigh << 8) - mHigh + (Lanes(__builtin_shuffle(o, zero, high)) - mHigh) * fade;
-    const Bytes lit = __builtin_shuffle(Bytes(sumLow >> 8), Bytes(sumHigh >> 8), pack);
+    Bytes lit;
+    crossFadeBytes(reinterpret_cast<const std::uint8_t *>(&m),
+                   reinterpret_cast<const std::uint8_t *>(&o), fade,
+                   reinterpret_cast<std::uint8_t *>(&lit));
     const Bytes out = v == 0 ? o : lit;
     std::uint32_t words[groupPixels];
     std::memcpy(words, &out, sizeof words);
