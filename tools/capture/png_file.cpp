@@ -16,6 +16,13 @@ std::string reason(const std::filesystem::path &path, const std::string &what) {
 }
 } // namespace
 
+std::filesystem::path besideHidden(const std::filesystem::path &path, const char *suffix) {
+    // Built with append: GCC 12 at -O3 warns falsely on "." + string.
+    std::string name(1, '.');
+    name.append(path.filename().string()).append(suffix);
+    return std::filesystem::path(path).replace_filename(name);
+}
+
 bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words,
                    std::string *error) {
     std::vector<std::uint8_t> rgb(std::size_t(screenPixels) * 3);
@@ -25,10 +32,7 @@ bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words
         rgb[i * 3 + 2] = static_cast<std::uint8_t>(blueOf(words[i]));
     }
 
-    std::filesystem::path temp = path;
-    std::string hidden(1, '.');
-    hidden.append(path.filename().string()).append(".partial");
-    temp.replace_filename(hidden);
+    const std::filesystem::path temp = besideHidden(path, ".partial");
     std::FILE *file = std::fopen(temp.c_str(), "wb");
     if (!file) {
         *error = reason(path, std::strerror(errno));

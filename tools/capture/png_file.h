@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <string>
 
+// ".NAME<suffix>" beside path: the hidden name a file is written under
+// until it is complete.
+std::filesystem::path besideHidden(const std::filesystem::path &path, const char *suffix);
+
 // Writes words (320x200, 0x00RRGGBB, top row first) to path. On failure
 // returns false with a one-line reason in *error and leaves no file behind.
 bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words,

@@ -11,6 +11,7 @@
 #include "effects/birds.h"
 #include "encoder.h"
 #include "frame_scale.h"
+#include "png_file.h"
 #include "progress.h"
 #include "song_track.h"
 
@@ -18,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char *songPath = "music/music.xm";
-
-// ".NAME.what" beside path.
-fs::path besideHidden(const fs::path &path, const char *what) {
-    std::string name(1, '.');
-    name.append(path.filename().string()).append(what);
-    return fs::path(path).replace_filename(name);
-}
 
 void removeQuietly(const fs::path &path) {
     std::error_code ec;
