@@ -1,3 +1,4 @@
+// frame_bench.cpp - whole frames timed against one frame's copy, and the search for the heaviest.
 #include "frame_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -9,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 
 const std::string frameCopyName = "memcpy 256000 bytes";

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 #include "frame_bench.h"
 #include "ratio_report.h"
 #include "song_bench.h"

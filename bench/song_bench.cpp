@@ -1,3 +1,4 @@
+// song_bench.cpp - one minute of the song decoded, timed against real time.
 #include "song_bench.h"
 
 #include <benchmark/benchmark.h>

@@ -1,15 +1,14 @@
+// beam.cpp - the lighthouse's wedge of light added to the sky band; see beam.h.
 #include "effects/beam.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/clones.h"
-#include "driver/frame.h"
+#include "simd/clones.h"
+#include "scene/frame.h"
 
 namespace {
-constexpr double lampColumn = 191.0; // in panorama columns
-constexpr int lampRow = 79;
 constexpr int lastRow = 127;
 constexpr double rowSteps = 49.0; // rows stepped from the lamp to the last row
 constexpr double spread = 160.0;  // columns each side of the lamp at the far end
@@ -53,7 +52,7 @@ bool beamVisible(const SceneState &state) {
 // Built for AVX2 as well: with the span's ends known before the row, each
 // row is a loop of 32-bit lanes, eight pixels a step.
 ORVANELLE_AVX2_CLONES void drawBeam(const SceneState &state) {
-    const float lampX = static_cast<float>(lampColumn - state.scroll);
+    const float lampX = static_cast<float>(double(lampColumn) - state.scroll);
     const float stepLeft = static_cast<float>((spread - state.beamPos) / rowSteps);
     const float stepRight =
         static_cast<float>((spread - state.beamPos - state.beamWidth) / rowSteps);

@@ -9,7 +9,12 @@
 // double arithmetic makes some rows one column wider or narrower.
 #pragma once
 
-#include "driver/scene.h"
+#include "scene/scene.h"
+
+// The lamp's pixel in panorama coordinates; the panorama paints its lantern
+// here, and the wedge fans out from it.
+constexpr int lampColumn = 191;
+constexpr int lampRow = 79;
 
 // True while the beam is drawn: beamPos < 320 - beamWidth.
 bool beamVisible(const SceneState &state);

@@ -1,8 +1,9 @@
+// birds.cpp - the flock's set-up, steps and dots; see birds.h.
 #include "effects/birds.h"
 
 #include <cstdlib>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 Bird birds[birdCount];
 

@@ -10,7 +10,7 @@
 // step of 0.1. They stay because their draws shape the random sequence.
 #pragma once
 
-#include "driver/scene.h"
+#include "scene/scene.h"
 
 struct Bird {
     float worldX;  // panorama columns

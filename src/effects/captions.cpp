@@ -1,3 +1,4 @@
+// captions.cpp - the schedule and the lighten blend of the captions; see captions.h.
 #include "effects/captions.h"
 
 #include <algorithm>
@@ -5,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/assets.h"
-#include "driver/byte_blend.h"
-#include "driver/clones.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "simd/byte_blend.h"
+#include "simd/clones.h"
+#include "scene/frame.h"
 
 const Caption captionSchedule[captionCount] = {
     {0, 1500, 256, 100, 30, 1}, {1, 2100, 256, 120, 50, 1}, {2, 2700, 256, 140, 70, 1},
@@ -18,7 +19,6 @@ const Caption captionSchedule[captionCount] = {
 
 namespace {
 constexpr double fadeSpan = 512.0;
-constexpr double slideRate = 4.0; // elapsed frames per column of slide
 
 constexpr int fullFade = 255;
 constexpr int groupPixels = 8; // pixels lightened per vector step
@@ -104,7 +104,7 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
     if (frame <= start || frame >= start + duration) return;
     const int elapsed = frame - start;
     const int fade = captionFade(elapsed, duration);
-    const double shift = slide ? elapsed / slideRate : 0.0;
+    const double shift = slide ? elapsed / double(slideRate) : 0.0;
     // Sheet column c lands on trunc(x + c - shift). Where x + c >= shift that
     // is x + c - ceil(shift), one offset for the whole row. Just left of it,
     // when the shift has a fraction, x + c = floor(shift) gives a value in

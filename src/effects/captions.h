@@ -9,6 +9,13 @@
 
 constexpr int captionRows = 18;
 constexpr int captionCount = 7;
+constexpr int slideRate = 4; // elapsed frames per column of slide
+
+// Columns a sliding caption stands left of its home column at elapsed
+// (1 to duration - 1): elapsed / 4 rounded up, as setText shifts it.
+constexpr int slideAt(int elapsed) {
+    return (elapsed + slideRate - 1) / slideRate;
+}
 
 struct Caption {
     int line;

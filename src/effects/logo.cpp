@@ -1,13 +1,14 @@
+// logo.cpp - the logo's cross-fade into rows 13-42; see logo.h.
 #include "effects/logo.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assets.h"
-#include "driver/byte_blend.h"
-#include "driver/clones.h"
-#include "driver/frame.h"
-#include "driver/rgb_unpack.h"
+#include "scene/assets.h"
+#include "simd/byte_blend.h"
+#include "simd/clones.h"
+#include "scene/frame.h"
+#include "simd/rgb_unpack.h"
 
 namespace {
 constexpr int fullWeight = 255;

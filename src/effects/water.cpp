@@ -1,9 +1,10 @@
+// water.cpp - the rippling reflection of the sky band; see water.h.
 #include "effects/water.h"
 
 #include <cmath>
 
-#include "driver/clones.h"
-#include "driver/frame.h"
+#include "simd/clones.h"
+#include "scene/frame.h"
 
 namespace {
 constexpr double nearlyTwoPi = 6.283;

@@ -1,10 +1,11 @@
+// beam_test.cpp - the wedge's rows, edges and boost against worked cases.
 #include "effects/beam.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 namespace {
 // Background with a different value per channel, blue included, so a beam

@@ -1,3 +1,4 @@
+// birds_test.cpp - the flock's draws, steps, drift and first appearance.
 #include "effects/birds.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "scene_fixture.h"
 
 namespace {

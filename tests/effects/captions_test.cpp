@@ -1,3 +1,4 @@
+// captions_test.cpp - caption fades, blends, windows, slides and the schedule.
 #include "effects/captions.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST(Caption, SlideShiftsByElapsedOverFourRoundedUp) {
         text[0] = 1;
         setText(0, c.elapsed, 0, 256, 100, 30, 1);
         EXPECT_EQ(lastDrawnColumn(30), 100 - c.shift) << "elapsed " << c.elapsed;
+        // The caption sheet's generator bounds its lines by slideAt.
+        EXPECT_EQ(slideAt(c.elapsed), c.shift) << "elapsed " << c.elapsed;
     }
 }
 

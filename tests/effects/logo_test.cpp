@@ -1,11 +1,12 @@
+// logo_test.cpp - the logo's fade weights, its band and a missing logo file.
 #include "effects/logo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -1,10 +1,11 @@
+// water_test.cpp - the water's source rows for the phases of the ripple.
 #include "effects/water.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 namespace {
 SceneState phase(float wavePhase) {

@@ -1,3 +1,4 @@
+// scene_fixture.cpp - fixture assets and frame helpers shared by the tests; see scene_fixture.h.
 #include "scene_fixture.h"
 
 #include <png.h>
@@ -8,9 +9,9 @@
 #include <fstream>
 #include <random>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 
 std::uint8_t patternRed(int column, int) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/scene.h"
+#include "scene/scene.h"
 
 // Panorama bytes that give every (column, row, channel) its own value, so an
 // off-by-one column or row, or a red/blue swap, changes what is read:

@@ -1,9 +1,10 @@
+// caption_sheet.cpp - the poem set into the caption sheet; see caption_sheet.h.
 #include "caption_sheet.h"
 
 #include <cstring>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "fonts.h"
 #include "lettering.h"
 
@@ -20,7 +21,6 @@ const char *const captionLines[captionCount] = {
 namespace {
 constexpr int captionSize = 13;     // pixels per em
 constexpr int captionBaseline = 13; // row within the 18-row band
-constexpr int maxSlide = 64;        // columns a sliding caption travels left
 
 // Coverage c (0-255) lifted to 255 * g * (2 - g) with g = c / 255, rounded
 // down: the lighten blend loses the faint edges of thin italic stems against
@@ -32,10 +32,10 @@ std::uint8_t strengthen(std::uint8_t c) {
 
 // True when ink in sheet columns ink.first..ink.last stays within screen
 // columns 0-319 all through the window: a sliding caption's column c shows
-// one column left of x + c at first and maxSlide columns left of it at last.
+// one column left of x + c at first and furthest left at its last frame.
 bool staysOnScreen(const Caption &caption, InkSpan ink) {
-    const int first = caption.x + ink.first - (caption.slide ? maxSlide : 0);
-    const int last = caption.x + ink.last - (caption.slide ? 1 : 0);
+    const int first = caption.x + ink.first - (caption.slide ? slideAt(caption.duration - 1) : 0);
+    const int last = caption.x + ink.last - (caption.slide ? slideAt(1) : 0);
     return first >= 0 && last < screenWidth;
 }
 } // namespace

@@ -1,3 +1,4 @@
+// lettering.cpp - text set with FreeType into grey coverage; see lettering.h.
 #include "lettering.h"
 
 #include <algorithm>

@@ -1,10 +1,11 @@
+// logo_image.cpp - the title band painted over the resting view's sky; see logo_image.h.
 #include "logo_image.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 #include "fonts.h"
 #include "lettering.h"
 #include "paint.h"
@@ -68,7 +69,7 @@ float ruleStrength(int x) {
 // The banner's ground: the sky it covers, left as it is outside the rules
 // and dimmed between them, most in the middle where the title sits.
 Colour bannerAt(const std::uint8_t *panorama, int x, int y) {
-    const std::uint8_t *sky = panorama + (std::size_t(logoTopRow + y) * pictureWidth + x) * 3;
+    const std::uint8_t *sky = panorama + (std::size_t(logoTop + y) * pictureWidth + x) * 3;
     const Colour c = {float(sky[0]) / 255.0f, float(sky[1]) / 255.0f, float(sky[2]) / 255.0f};
     if (y < ruleTop || y > ruleBottom) return c;
     const float across = (float(x) - float(width) / 2.0f) / (float(width) / 2.0f);

@@ -13,8 +13,7 @@
 
 #include <cstdint>
 
-// Screen row of the band's top; the band covers rows 13-42.
-constexpr int logoTopRow = 13;
+#include "effects/logo.h"
 
 // Paints the band into rgb (320 x 30 x 3 bytes, top row first) over the sky
 // of panorama (1024 x 128 x 3 bytes, as paintPanorama leaves it); false when

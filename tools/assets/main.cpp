@@ -16,7 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "caption_sheet.h"
-#include "driver/assets.h"
+#include "scene/assets.h"
 #include "logo_image.h"
 #include "panorama.h"
 

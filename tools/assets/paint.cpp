@@ -1,3 +1,4 @@
+// paint.cpp - the painters' colours, noise and blends; see paint.h.
 #include "paint.h"
 
 #include <algorithm>

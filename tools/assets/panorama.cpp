@@ -1,9 +1,10 @@
+// panorama.cpp - the coast at dusk painted column by column; see panorama.h.
 #include "panorama.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 #include "paint.h"
 
 namespace {

@@ -12,9 +12,7 @@
 
 #include <cstdint>
 
-// The lamp's pixel in panorama coordinates; the beam fans out from here.
-constexpr int lampColumn = 191;
-constexpr int lampRow = 79;
+#include "effects/beam.h"
 
 // Paints the whole panorama into rgb (1024 x 128 x 3 bytes, top row first).
 void paintPanorama(std::uint8_t *rgb);

@@ -1,3 +1,4 @@
+// capture.cpp - the demo's frame loop without a display, writing PNGs; see capture.h.
 #include "capture.h"
 
 #include <unistd.h>
@@ -5,9 +6,9 @@
 #include <cstdio>
 #include <system_error>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 #include "png_file.h"
 

@@ -1,3 +1,4 @@
+// encoder.cpp - ffmpeg as a child process fed raw frames; see encoder.h.
 #include "encoder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// frame_list.cpp - parses the --frames argument; see frame_list.h.
 #include "frame_list.h"
 
 #include <algorithm>
@@ -55,13 +56,6 @@ bool FrameList::contains(int frame) const {
     auto it = std::upper_bound(ranges.begin(), ranges.end(), frame,
                                [](int f, const FrameRange &r) { return f < r.first; });
     return it != ranges.begin() && frame <= std::prev(it)->last;
-}
-
-long long FrameList::count() const {
-    long long n = 0;
-    for (const FrameRange &r : ranges)
-        n += static_cast<long long>(r.last) - r.first + 1;
-    return n;
 }
 
 std::optional<FrameList> parseFrameList(std::string_view listText, std::string *error) {

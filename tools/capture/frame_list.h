@@ -21,7 +21,6 @@ struct FrameList {
 
     bool contains(int frame) const;
     int lastFrame() const { return ranges.empty() ? -1 : ranges.back().last; }
-    long long count() const;
 };
 
 // The frame counter is an int that the loop increments after the last frame.

@@ -1,9 +1,10 @@
+// frame_scale.cpp - a frame enlarged for video; see frame_scale.h.
 #include "frame_scale.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 namespace {
 // 200 rows on a 4:3 screen 320 wide take the height of 240 square ones.

@@ -1,3 +1,4 @@
+// png_file.cpp - one frame as a PNG, written atomically; see png_file.h.
 #include "png_file.h"
 
 #include <png.h>
@@ -8,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 namespace {
 std::string reason(const std::filesystem::path &path, const std::string &what) {

@@ -1,3 +1,4 @@
+// progress.cpp - the progress line on a terminal; see progress.h.
 #include "progress.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// video.cpp - the demo's frames and song encoded as one MP4; see video.h.
 #include "video.h"
 
 #include <csignal>
@@ -5,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 #include "encoder.h"
 #include "frame_scale.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 
 namespace {
 namespace fs = std::filesystem;

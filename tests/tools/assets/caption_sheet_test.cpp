@@ -1,3 +1,4 @@
+// caption_sheet_test.cpp - the caption sheet's bands, ink and fit on screen.
 #include "caption_sheet.h"
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 
 namespace {
 std::uint8_t sheet[textBytes];

@@ -1,3 +1,4 @@
+// logo_image_test.cpp - the title band: the same bytes each run, sky at its edges, the title whole.
 #include "logo_image.h"
 
 #include "panorama.h"
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 
 namespace {
 std::uint8_t panorama[pictureBytes];
@@ -40,7 +41,7 @@ TEST_F(LogoImageTest, PaintsTheSameBytesEveryTime) {
 // no visible edge, and it darkens the sky behind the title.
 TEST_F(LogoImageTest, BandEdgesAreTheSkyItCovers) {
     const auto sky = [](int x, int y) {
-        return panorama + (std::size_t(logoTopRow + y) * pictureWidth + x) * 3;
+        return panorama + (std::size_t(logoTop + y) * pictureWidth + x) * 3;
     };
     for (int y : {0, 1, logoHeight - 2, logoHeight - 1})
         for (int x = 0; x < logoWidth; ++x)

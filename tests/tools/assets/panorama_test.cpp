@@ -1,3 +1,4 @@
+// panorama_test.cpp - the panorama: its lamp, the ground the beam lights and the rows the birds cross.
 #include "panorama.h"
 
 #include <algorithm>
@@ -7,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/scene.h"
-#include "driver/sky.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/scene.h"
+#include "effects/sky.h"
 #include "effects/beam.h"
 
 namespace {

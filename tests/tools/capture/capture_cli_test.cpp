@@ -4,9 +4,9 @@
 
 #include "capture.h"
 #include "capture_run.h"
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 #include "scene_fixture.h"
 

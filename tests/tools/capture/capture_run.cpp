@@ -1,10 +1,11 @@
+// capture_run.cpp - runs the capture tool in a folder of fixture assets; see capture_run.h.
 #include "capture_run.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "driver/assets.h"
+#include "scene/assets.h"
 #include "scene_fixture.h"
 
 namespace fs = std::filesystem;

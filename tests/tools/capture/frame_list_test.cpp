@@ -1,3 +1,4 @@
+// frame_list_test.cpp - the --frames grammar, its merges and its errors.
 #include "frame_list.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFrameList,
                                            BadCase{"Huge", "99999999999999999999", "not a frame"}),
                          [](const auto &info) { return info.param.name; });
 
-TEST(FrameList, ContainsAndCount) {
+TEST(FrameList, ContainsAndLastFrame) {
     std::string error;
     const auto list = parseFrameList("2-4,10", &error);
     ASSERT_TRUE(list);
     for (int f = 0; f < 12; ++f)
         EXPECT_EQ(list->contains(f), (f >= 2 && f <= 4) || f == 10) << f;
-    EXPECT_EQ(list->count(), 4);
     EXPECT_EQ(list->lastFrame(), 10);
 }
 } // namespace

@@ -1,10 +1,11 @@
+// frame_scale_test.cpp - the video's whole-pixel enlargement and its rows.
 #include "frame_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 
 namespace {
 // Every word names its own column and row, so a stray repeat or skip shows.

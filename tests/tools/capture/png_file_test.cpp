@@ -1,8 +1,9 @@
+// png_file_test.cpp - frames written as PNGs read back word for word, and failed writes.
 #include "png_file.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/frame.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 
 namespace {

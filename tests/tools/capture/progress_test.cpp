@@ -1,3 +1,4 @@
+// progress_test.cpp - the progress line's text and its silence off a terminal.
 #include "progress.h"
 
 #include <gtest/gtest.h>

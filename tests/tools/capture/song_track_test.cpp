@@ -1,3 +1,4 @@
+// song_track_test.cpp - the video's sound track in step with its frames.
 #include "song_track.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "capture_run.h"
-#include "driver/frame.h"
+#include "scene/frame.h"
 #include "frame_scale.h"
 #include "scene_fixture.h"
 #include "song_track.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "driver/assets.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 #include "scene_fixture.h"
 

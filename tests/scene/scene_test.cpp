@@ -1,4 +1,5 @@
-#include "driver/scene.h"
+// scene_test.cpp - the timeline's values at the frames where they turn.
+#include "scene/scene.h"
 
 #include <gtest/gtest.h>
 

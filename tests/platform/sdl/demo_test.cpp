@@ -16,13 +16,6 @@
 
 #include "x_session.h"
 
-#ifndef ORVANELLE_CAPTURE_PATH
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
-#include "effects/birds.h"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,7 +73,6 @@ std::vector<std::uint32_t> readFramePng(const fs::path &path) {
     return words;
 }
 
-#ifdef ORVANELLE_CAPTURE_PATH
 // Frame 0 as the capture tool renders it in workDir.
 std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
     fs::path out = workDir / "capture";
@@ -90,19 +82,6 @@ std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
     if (std::system(command.c_str()) != 0) return {};
     return readFramePng(out / "frame-00000.png");
 }
-#else
-// Frame 0 rendered here, with the start-up the demo and the capture tool share.
-std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
-    fs::path back = fs::current_path();
-    fs::current_path(workDir);
-    loadAssets();
-    fs::current_path(back);
-    setupBirds();
-    SceneState state;
-    runPass(state);
-    return std::vector<std::uint32_t>(pixel, pixel + screenPixels);
-}
-#endif
 
 class DemoTest : public ::testing::Test {
   protected:

@@ -6,7 +6,7 @@
 // is exactly the frame the demo shows.
 #pragma once
 
-#include "driver/scene.h"
+#include "scene/scene.h"
 
 // Draws every layer of the frame for this state, in the order that decides
 // what shows: sky, beam, birds, water (which mirrors those three), captions

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/quiet.h"
+#include "platform/sdl/quiet.h"
 #include "platform/xm_check.h"
 
 struct FMUSIC_MODULE {

@@ -1,9 +1,10 @@
-#include "driver/sky.h"
+// sky_test.cpp - the sky band at whole and fractional scrolls, channel by channel.
+#include "effects/sky.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 
 namespace {

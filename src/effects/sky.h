@@ -1,7 +1,7 @@
 // sky.h - the sky band: rows 0-127 show panorama columns from trunc(scroll).
 #pragma once
 
-#include "driver/scene.h"
+#include "scene/scene.h"
 
 constexpr int skyRows = 128;
 

@@ -12,7 +12,7 @@
 
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
-#include "platform/quiet.h"
+#include "platform/sdl/quiet.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "driver/assets.h"
+// assets_test.cpp - the loader on missing, short, exact, long and folder files.
+#include "scene/assets.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Whole frames through the one pass the demo and the tools share.
-#include "driver/loop.h"
+#include "scene/loop.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "effects/water.h"
 #include "scene_fixture.h"
 

@@ -7,10 +7,10 @@
 // status 0 on Escape or a close request. Its result is not tested, so a
 // frame that fails to show costs that frame only. The song is therefore
 // never released by the demo: the process's end releases it.
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
-#include "driver/scene.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
+#include "scene/scene.h"
 #include "effects/birds.h"
 #include "platform/display.h"
 #include "platform/sound.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/assets.h"
-#include "driver/frame.h"
-#include "driver/loop.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "effects/birds.h"
 #include "effects/logo.h"
 #include "effects/water.h"

@@ -1,9 +1,10 @@
-#include "driver/sky.h"
+// sky.cpp - the panorama copied into the sky band; see sky.h.
+#include "effects/sky.h"
 
-#include "driver/assets.h"
-#include "driver/clones.h"
-#include "driver/frame.h"
-#include "driver/rgb_unpack.h"
+#include "scene/assets.h"
+#include "simd/clones.h"
+#include "scene/frame.h"
+#include "simd/rgb_unpack.h"
 
 namespace {
 constexpr int groups = screenWidth / unpackPixels;

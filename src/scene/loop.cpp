@@ -1,6 +1,7 @@
-#include "driver/loop.h"
+// loop.cpp - one pass of the frame loop, its layers in their order; see loop.h.
+#include "scene/loop.h"
 
-#include "driver/sky.h"
+#include "effects/sky.h"
 #include "effects/beam.h"
 #include "effects/birds.h"
 #include "effects/captions.h"

@@ -1,4 +1,5 @@
-#include "driver/scene.h"
+// scene.cpp - the timeline's step from one frame to the next; see scene.h.
+#include "scene/scene.h"
 
 namespace {
 constexpr int panStartFrame = 800; // the view holds still up to here

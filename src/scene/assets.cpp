@@ -1,4 +1,5 @@
-#include "driver/assets.h"
+// assets.cpp - the image buffers and their one-read loader; see assets.h.
+#include "scene/assets.h"
 
 #include <cstdio>
 #include <cstring>

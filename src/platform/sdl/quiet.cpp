@@ -1,5 +1,5 @@
 // quiet.cpp - SDL's log and descriptor 2 sent nowhere; see quiet.h.
-#include "platform/quiet.h"
+#include "platform/sdl/quiet.h"
 
 #include <SDL.h>
 

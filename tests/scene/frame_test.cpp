@@ -1,4 +1,5 @@
-#include "driver/frame.h"
+// frame_test.cpp - putPixel's bounds and the channels' round trip.
+#include "scene/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,0 @@
-#include "driver/frame.h"
-
-std::uint32_t pixel[screenPixels];
