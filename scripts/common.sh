@@ -1,14 +1,18 @@
 # Shared by the run and test scripts: install what is missing, configure, build.
 # Sourced, not run; expects ROOT to be the checkout.
 
+# installPackages LIST... : installs every package named in the lists
+# (files under scripts/, one package a line) that is not installed yet.
 installPackages() {
     local missing=()
-    local pkg
-    while read -r pkg; do
-        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$pkg")
-    done <"$ROOT/scripts/packages.txt"
+    local list pkg
+    for list in "$@"; do
+        while read -r pkg; do
+            [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+            dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+                missing+=("$pkg")
+        done <"$ROOT/scripts/$list"
+    done
     ((${#missing[@]} == 0)) && return 0
     echo "Installing: ${missing[*]}" >&2
     local sudo=()
@@ -20,10 +24,9 @@ installPackages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 
-# buildTree DIR [cmake options...]
-buildTree() {
+# configureTree DIR [cmake options...]
+configureTree() {
     local dir="$1"
     shift
-    cmake -S "$ROOT" -B "$dir" -DORVANELLE_WERROR=ON "$@" >&2
-    cmake --build "$dir" --parallel "$(nproc)" >&2
+    cmake -S "$ROOT" -B "$dir" "$@" >&2
 }
