@@ -40,7 +40,9 @@ void prepare() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (path.empty()) prepare();
     std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+    // An empty input may come as a null pointer, which fwrite must not see.
+    if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
+        std::abort();
     loadFile(path.c_str(), picture, pictureBytes);
     loadFile(path.c_str(), logo, logoBytes);
     loadFile(path.c_str(), text, textBytes);
