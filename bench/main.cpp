@@ -6,9 +6,9 @@
 // a memcpy of one frame buffer (the floor: no frame can be drawn faster than
 // its 256,000 bytes are written), frames 0 and 1600, the heaviest frame of
 // the timeline (searched for first, by timing every frame of 0-5400), the
-// flock alone, and one minute of the song's decoding. Then prints each
-// frame's time as a multiple of the copy, and the song's as a share of real
-// time.
+// flock alone, one minute of the song's decoding and a seek in it. Then
+// prints each frame's time as a multiple of the copy, and the song's as a
+// share of real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
     registerSongBenchmark();
     RatioReport report;
     benchmark::RunSpecifiedBenchmarks(&report);
-    printRatios(report, frameCopyName, {songMinuteName});
+    printRatios(report, frameCopyName, {songMinuteName, songSeekName});
     // With repetitions, the median alone rather than every repetition.
     bool repeated = false;
     for (const auto &entry : report.seconds)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -160,6 +161,29 @@ TEST_F(DemoTest, WithoutAnyAssetsItRunsAndEndsOnEscape) {
     // A black panorama and no beam or birds on screen yet: all black.
     for (std::uint32_t p : shot.pixels)
         ASSERT_EQ(p, 0u);
+}
+
+TEST_F(DemoTest, ASongThatIsNoSongLeavesItSilentNotStalled) {
+    // Read whole, /dev/zero would exhaust memory before the window opened,
+    // and a FIFO with no writer would block the start for ever.
+    const struct {
+        const char *name;
+        void (*make)(const fs::path &song);
+    } cases[] = {
+        {"/dev/zero", [](const fs::path &song) { fs::create_symlink("/dev/zero", song); }},
+        {"a FIFO", [](const fs::path &song) { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(workDir / "music");
+        c.make(workDir / "music" / "music.xm");
+        ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        EXPECT_EQ(demoOutput(run), "");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
