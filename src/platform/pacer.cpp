@@ -53,9 +53,9 @@ void waitForFrame(Pacer &pacer, const PacerClock &clock) {
             pacer.shown += 1;
             return;
         }
-        // Small lateness (a sleep that overshot, a slow frame) stays on the
-        // grid and is absorbed by the next wait; only a real stall restarts it.
-        if (now - due <= framePeriodFloor / 2) {
+        // Lateness (a sleep that overshot, a slow frame) stays on the grid
+        // and is absorbed by the next waits; only a real stall restarts it.
+        if (now - due <= catchUpLimit) {
             pacer.shown += 1;
             return;
         }

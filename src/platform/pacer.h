@@ -5,11 +5,13 @@
 // so 3,600 frames take 60 s to the nanosecond whatever the sleeps overshoot.
 // From the first frame on, waitForFrame holds each frame until its deadline;
 // nothing is shown early while the pacer is still making up its mind about
-// the display. A frame that comes more than half a period late starts a new
-// grid: the lost time is given up, never made good by a burst of early
-// frames. While the window is unseen the pacer only naps about a millisecond
-// per frame and forgets its grid, so the first frame back in front is shown
-// at once and paced from there.
+// the display. A frame that comes late by up to catchUpLimit (a busy
+// machine's hitch) is let through at once and the grid kept, so the frames
+// after it come back onto their slots and the hitch costs the timeline
+// nothing; one later than that (a stall) starts a new grid: the lost time is
+// given up, never made good by a burst of frames. While the window is unseen the pacer only naps
+// about a millisecond per frame and forgets its grid, so the first frame back in front is shown at
+// once and paced from there.
 //
 // After each present, noteFlip judges the flips as the demo runs, from a
 // sliding window of the last flips (medians, so one stall never decides):
@@ -41,6 +43,8 @@ constexpr int framesPerSecond = 60;
 constexpr std::int64_t nanosPerSecond = 1'000'000'000;
 // One period is 16,666,666.67 ns; deadlines round down to whole nanoseconds.
 constexpr std::int64_t framePeriodFloor = nanosPerSecond / framesPerSecond;
+// How late a frame may come and the grid still be kept: two periods.
+constexpr std::int64_t catchUpLimit = 2 * nanosPerSecond / framesPerSecond;
 // A nap of about a millisecond per unseen frame.
 constexpr std::int64_t inactiveNap = 1'000'000;
 // How far before its deadline a frame goes to trusted flips: well above a
@@ -85,7 +89,7 @@ std::int64_t frameDeadline(const Pacer &pacer, std::int64_t n);
 
 // Waits until the next frame on the grid is due (flipMargin before it when
 // the flips are trusted), or starts a new grid when this is the first frame
-// or the frame is more than half a period late. Call just before presenting.
+// or the frame is more than catchUpLimit late. Call just before presenting.
 void waitForFrame(Pacer &pacer, const PacerClock &clock);
 
 // Call just after presenting: judges the flip that just returned and says

@@ -99,14 +99,37 @@ TEST_F(PacerTest, NoBurstAfterAStall) {
         ASSERT_GE(shown[i] - shown[i - 1], period) << "frame " << i << " came early";
 }
 
-TEST_F(PacerTest, SlightlyLateFrameStaysOnTheGrid) {
-    run(10, 2 * ms);
-    std::int64_t ninth = frameDeadline(pacer, 9);
-    fakeNow += period + 3 * ms; // frame 10 comes 3 ms late, under half a period
-    waitForFrame(pacer, fakeClock);
-    EXPECT_EQ(frameDeadline(pacer, 9), ninth);
-    waitForFrame(pacer, fakeClock);
-    EXPECT_EQ(fakeNow, frameDeadline(pacer, 11));
+TEST_F(PacerTest, LateFrameKeepsTheGridUpToTheCatchUpLimit) {
+    struct Case {
+        const char *name;
+        std::int64_t late; // how late frame 10 comes
+        bool kept;         // the grid survives it
+    };
+    const Case cases[] = {
+        {"a sleep that overshot", 3 * ms, true},
+        {"a hitch of one and a half periods", 25 * ms, true},
+        {"just at the limit", catchUpLimit, true},
+        {"a stall just past the limit", catchUpLimit + 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pacer = Pacer{};
+        run(10, 2 * ms);
+        std::int64_t origin = pacer.origin;
+        fakeNow = frameDeadline(pacer, 10) + c.late;
+        waitForFrame(pacer, fakeClock);
+        EXPECT_EQ(pacer.origin == origin, c.kept);
+        // Kept, the frames after it are back on their slots at once: the
+        // hitch costs the timeline nothing.
+        if (c.kept) {
+            std::int64_t back = 10 + c.late / period + 1;
+            for (std::int64_t n = 11; n <= back; ++n)
+                waitForFrame(pacer, fakeClock);
+            EXPECT_EQ(fakeNow, frameDeadline(pacer, back));
+            EXPECT_EQ(pacer.shown, back);
+        }
+    }
 }
 
 TEST_F(PacerTest, SlowMachineRunsSlowerWithoutCatchingUp) {

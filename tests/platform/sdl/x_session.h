@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,3 +55,10 @@ struct Screenshot {
 
 // Captures the whole screen with xwd; width 0 on failure.
 Screenshot takeScreenshot(const std::string &display);
+
+// Captures rows top to top + rows - 1 of the screen, whole width, in one X
+// request, so at one moment between *before and *after, the steady clock's
+// readings around that request; width 0 on failure.
+Screenshot grabScreen(const std::string &display, int top, int rows,
+                      std::chrono::steady_clock::time_point *before,
+                      std::chrono::steady_clock::time_point *after);
