@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/random_shield.h"
 #include "platform/sdl/quiet.h"
 #include "platform/xm_check.h"
 
@@ -54,6 +55,8 @@ std::vector<std::uint8_t> readWhole(const char *path) {
 
 signed char FSOUND_Init(int rate, int, unsigned int) {
     if (device != 0 || rate <= 0) return device != 0;
+    // The sound server's or the card's library that SDL loads.
+    RandomShield shield;
     int saved = muteStderr();
     silenceSdlLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -75,6 +78,7 @@ signed char FSOUND_Init(int rate, int, unsigned int) {
 
 void FSOUND_Close() {
     if (device == 0) return;
+    RandomShield shield;
     SDL_CloseAudioDevice(device);
     device = 0;
     playing = nullptr;
