@@ -133,10 +133,26 @@ class DemoTest : public ::testing::Test {
     }
 
     // Starts the server and the demo and waits for its window; returns it.
-    unsigned long startOnScreen(int width = screenWide, int height = screenTall) {
+    // With preload, the demo alone runs with that library preloaded.
+    unsigned long startOnScreen(int width = screenWide, int height = screenTall,
+                                const char *preload = nullptr) {
         screen = startVirtualScreen(width, height);
         if (screen.pid <= 0) return 0;
+        const char *sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        std::string savedOptions = sanitizerOptions ? sanitizerOptions : "";
+        if (preload) {
+            setenv("LD_PRELOAD", preload, 1);
+            // A preloaded library comes before AddressSanitizer's runtime.
+            setenv("ASAN_OPTIONS", (savedOptions + ":verify_asan_link_order=0").c_str(), 1);
+        }
         run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display);
+        if (preload) {
+            unsetenv("LD_PRELOAD");
+            if (sanitizerOptions)
+                setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+            else
+                unsetenv("ASAN_OPTIONS");
+        }
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
 
@@ -205,30 +221,36 @@ TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
     }
 }
 
-TEST_F(DemoTest, ShownFrameKeepsToTheClockFromTheStart) {
-    // Until the flock comes on screen only the ripple moves, and it repeats
-    // every 50 frames: the first frame seen, less than 50 frames into the
-    // run, is named by that alone. From frame 424 on no two of frames 0-719
-    // look alike, so a screenshot there names its frame outright.
-    constexpr int rippleFrames = 50;
-    constexpr int lastTold = 719;
-    constexpr double secondsIn = 9; // frame 540
-    using Steady = std::chrono::steady_clock;
-    writePanorama();
-    std::vector<std::vector<std::uint32_t>> frames = capturedFrames(workDir, lastTold);
-    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+// Names the frame on screen by comparing it with the capture tool's frames
+// 0-719 of the fixture panorama. Until the flock comes on screen only the
+// ripple moves, and it repeats every 50 frames: a frame less than 50 frames
+// into the run is named by that alone. From frame 424 on no two of frames
+// 0-719 look alike, so a screenshot there names its frame outright, and
+// only if the flock flies exactly as in the capture.
+class DemoTimelineTest : public DemoTest {
+  protected:
+    static constexpr int rippleFrames = 50;
+    static constexpr int lastTold = 719;
     // Only the rows that tell frames apart are grabbed, the flock's and the
     // top of the water, so that a grab takes a short moment.
-    constexpr int firstRow = 80;
-    constexpr int rows = 56;
-    for (std::vector<std::uint32_t> &frame : frames)
-        frame = std::vector<std::uint32_t>(frame.begin() + firstRow * frameWidth,
-                                           frame.begin() + (firstRow + rows) * frameWidth);
+    static constexpr int firstRow = 80;
+    static constexpr int rows = 56;
+    using Steady = std::chrono::steady_clock;
+
     struct Seen {
         std::vector<int> frames; // every frame up to `last` that the screen showed
         Steady::time_point before, after;
     };
-    auto look = [&](int last) {
+
+    void SetUp() override {
+        DemoTest::SetUp();
+        writePanorama();
+        for (std::vector<std::uint32_t> &frame : capturedFrames(workDir, lastTold))
+            frames.emplace_back(frame.begin() + firstRow * frameWidth,
+                                frame.begin() + (firstRow + rows) * frameWidth);
+    }
+
+    Seen look(int last) const {
         Seen seen;
         Screenshot shot = grabScreen(screen.display, firstRow * blockHeight, rows * blockHeight,
                                      &seen.before, &seen.after);
@@ -237,11 +259,24 @@ TEST_F(DemoTest, ShownFrameKeepsToTheClockFromTheStart) {
         for (int n = 0; n <= last; ++n)
             if (frames[std::size_t(n)] == picture) seen.frames.push_back(n);
         return seen;
-    };
+    }
+
+    // Looks until one of the first frames shows; its frames empty if none did.
+    Seen lookForAFirstFrame() const {
+        Seen first = look(rippleFrames - 1);
+        for (int tries = 0; tries < 100 && first.frames.empty(); ++tries)
+            first = look(rippleFrames - 1);
+        return first;
+    }
+
+    std::vector<std::vector<std::uint32_t>> frames;
+};
+
+TEST_F(DemoTimelineTest, ShownFrameKeepsToTheClockFromTheStart) {
+    constexpr double secondsIn = 9; // frame 540
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
     ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
-    Seen first = look(rippleFrames - 1);
-    for (int tries = 0; tries < 100 && first.frames.empty(); ++tries)
-        first = look(rippleFrames - 1);
+    Seen first = lookForAFirstFrame();
     ASSERT_EQ(first.frames.size(), 1u) << "no early frame seen";
     // Each frame shows for a period from its place on the grid: frame 0's
     // place lies between these two moments.
@@ -265,6 +300,29 @@ TEST_F(DemoTest, ShownFrameKeepsToTheClockFromTheStart) {
     RecordProperty("first_frame", first.frames[0]);
     RecordProperty("frame", shown);
     RecordProperty("clock_frames", std::to_string(low) + " to " + std::to_string(high));
+}
+
+TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
+    // The preloaded library seeds and draws as the window is made and as
+    // each frame is presented.
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    fs::path log = workDir / "interposer.log";
+    setenv("ORVANELLE_INTERPOSER_LOG", log.c_str(), 1);
+    unsigned long window = startOnScreen(screenWide, screenTall, ORVANELLE_RANDOM_INTERPOSER_PATH);
+    unsetenv("ORVANELLE_INTERPOSER_LOG");
+    ASSERT_NE(window, 0u) << demoOutput(run);
+    Seen first = lookForAFirstFrame();
+    ASSERT_FALSE(first.frames.empty()) << "no early frame seen";
+    // Frame 600 or so: the flock on screen for three seconds.
+    std::this_thread::sleep_until(first.after + std::chrono::seconds(10));
+    Seen later = look(lastTold);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(later.frames.size(), 1u) << "the screen shows no one captured frame";
+    std::ifstream in(log);
+    std::ostringstream calls;
+    calls << in.rdbuf();
+    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_RenderPresent\n") << "not in front of SDL";
 }
 
 // The picture is drawn by one of two renderers: OpenGL where there is a GPU,
