@@ -1,4 +1,4 @@
-// pacer.h - holds every shown frame to its place on a 60 Hz grid, whatever the display does.
+// pacer.h - holds each frame to its place on a 60 Hz grid, whatever the display does.
 //
 // Frames are due on a fixed grid: frame n of a run is due at origin +
 // n * 1 s / 60, each deadline computed from the origin rather than added up,
@@ -9,9 +9,10 @@
 // machine's hitch) is let through at once and the grid kept, so the frames
 // after it come back onto their slots and the hitch costs the timeline
 // nothing; one later than that (a stall) starts a new grid: the lost time is
-// given up, never made good by a burst of frames. While the window is unseen the pacer only naps
-// about a millisecond per frame and forgets its grid, so the first frame back in front is shown at
-// once and paced from there.
+// given up, never made good by a burst of frames. While the window is unseen
+// the pacer only naps about a millisecond per frame and forgets its grid and
+// its judged flips, so the first frame back in front is shown at once and
+// paced from there.
 //
 // After each present, noteFlip judges the flips as the demo runs, from a
 // sliding window of the last flips (medians, so one stall never decides):
