@@ -12,6 +12,7 @@
 
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
+#include "platform/random_shield.h"
 #include "platform/sdl/quiet.h"
 #include "platform/sound.h"
 
@@ -21,7 +22,6 @@ namespace {
 // screen, and the console driver would take over a text terminal.
 constexpr const char *desktopDrivers = "x11,wayland";
 constexpr int displayIndex = 0;
-constexpr int pageFlipRate = 60;
 constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
@@ -35,10 +35,7 @@ int frameWidth = 0;
 int frameHeight = 0;
 PictureFit fit{};
 bool letterboxed = false; // bars around the picture, to be cleared each frame
-bool pageFlipping = false;
-bool flipsJudged = false; // the probe has found the flips steady
 Pacer pacer;
-VsyncProbe probe;
 
 // Returns the monotonic clock in nanoseconds.
 std::int64_t monotonicNow() {
@@ -121,16 +118,16 @@ bool drawsOnSoftwareGl() {
     return false;
 }
 
-// Makes a renderer, accelerated first; page flipping only if asked for.
+// Makes a renderer, accelerated first, with page flipping whatever the
+// display's refresh rate: the pacer judges the flips as they come.
 // OpenGL without a GPU is left for SDL's own software renderer, unless the
 // user chose a renderer: rasterising the two scaling steps in OpenGL costs
 // several cores, SDL's scalers on a shared-memory image a fraction of one,
 // for the same sharp blocks and seams within a few levels of each other.
 // Neither flips in step with the display, so the clock paces both.
 // Returns false when no renderer can be made.
-bool makeRenderer(bool wantPageFlipping) {
-    Uint32 accelerated =
-        SDL_RENDERER_ACCELERATED | (wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0);
+bool makeRenderer() {
+    Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, accelerated);
     const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
@@ -142,8 +139,8 @@ bool makeRenderer(bool wantPageFlipping) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
     SDL_RendererInfo info{};
-    pageFlipping =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    judgeAfresh(pacer, SDL_GetRendererInfo(renderer, &info) == 0 &&
+                           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
     return true;
 }
 
@@ -166,7 +163,7 @@ bool openWindow(const char *title) {
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
                               SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), desktop.w, desktop.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
-    if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
+    if (!window || !makeRenderer()) return false;
     frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      frameWidth, frameHeight);
     if (!frameTexture) return false;
@@ -176,6 +173,12 @@ bool openWindow(const char *title) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     return true;
+}
+
+// A window on another display, or a display whose mode changed, may flip
+// at another rate: page flipping is asked for again and judged afresh.
+void rejudgeFlips() {
+    judgeAfresh(pacer, SDL_RenderSetVSync(renderer, 1) == 0);
 }
 
 // Handles every waiting event; ends the process on Escape or a close request.
@@ -191,6 +194,10 @@ void handleEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) rejudgeFlips();
+            break;
+        case SDL_DISPLAYEVENT:
+            rejudgeFlips();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -249,6 +256,8 @@ void reportRenderer() {
 
 int ptc_open(const char *title, int width, int height) {
     if (window || width <= 0 || height <= 0) return 0;
+    // SDL's video drivers and the OpenGL driver the renderer loads.
+    RandomShield shield;
     frameWidth = width;
     frameHeight = height;
     silenceSdlLog();
@@ -266,24 +275,17 @@ int ptc_open(const char *title, int width, int height) {
 
 int ptc_update(const std::uint32_t *buffer) {
     if (!window || !buffer) return 0;
+    // The drivers that handle the events and draw and present the frame.
+    RandomShield shield;
     handleEvents();
     if (windowUnseen()) {
         waitInactive(pacer, systemClock);
-        // The probe needs an unbroken chain of flips.
-        probe = VsyncProbe{};
         return 1;
     }
     bool drawn = drawPicture(buffer);
-    if (!pageFlipping) waitForFrame(pacer, systemClock);
+    waitForFrame(pacer, systemClock);
     SDL_RenderPresent(renderer);
-    if (pageFlipping && !flipsJudged) {
-        VsyncVerdict verdict = watchVsync(probe, monotonicNow());
-        flipsJudged = verdict == VsyncVerdict::steady;
-        if (verdict == VsyncVerdict::offPace) {
-            // The flips do not come at 60 Hz after all: pace by the clock.
-            SDL_RenderSetVSync(renderer, 0);
-            pageFlipping = false;
-        }
-    }
+    // Flips that hold the timeline below 60 Hz: the clock alone paces.
+    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff) SDL_RenderSetVSync(renderer, 0);
     return drawn ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 
 #include <chrono>
@@ -280,4 +281,39 @@ Screenshot waitForPicture(const std::string &display, double seconds) {
         if (lit || std::chrono::steady_clock::now() >= end) return shot;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-}
+    Screenshot grabScreen(const std::string &display, int top, int rows, Clock::time_point *before,
+                          Clock::time_point *after) {
+        Screenshot shot;
+        XSetErrorHandler(ignoreXError);
+        Display *x = XOpenDisplay(display.c_str());
+        if (!x) return shot;
+        Window root = DefaultRootWindow(x);
+        XWindowAttributes attributes{};
+        XImage *image = nullptr;
+        if (XGetWindowAttributes(x, root, &attributes)) {
+            *before = Clock::now();
+            image = XGetImage(x, root, 0, top, unsigned(attributes.width), unsigned(rows),
+                              AllPlanes, ZPixmap);
+            *after = Clock::now();
+        }
+        if (image) {
+            shot.width = image->width;
+            shot.height = image->height;
+            shot.pixels.resize(std::size_t(image->width) * std::size_t(image->height));
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x) {
+                    unsigned long value = XGetPixel(image, x, y);
+                    std::uint32_t r = std::uint32_t((value & image->red_mask) >>
+                                                    lowestBit(std::uint32_t(image->red_mask)));
+                    std::uint32_t g = std::uint32_t((value & image->green_mask) >>
+                                                    lowestBit(std::uint32_t(image->green_mask)));
+                    std::uint32_t b = std::uint32_t((value & image->blue_mask) >>
+                                                    lowestBit(std::uint32_t(image->blue_mask)));
+                    shot.pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] =
+                        r << 16 | g << 8 | b;
+                }
+            XDestroyImage(image);
+        }
+        XCloseDisplay(x);
+        return shot;
+    }
