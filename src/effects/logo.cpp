@@ -35,11 +35,9 @@ static_assert(logoWidth == screenWidth && logoWidth % unpackPixels == 0);
 // Built for AVX2 beside the baseline: the logo's bytes come in threes and
 // unpack with byte shuffles, as the sky band's do, and the blend wants
 // 16-bit multiplies.
-ORVANELLE_AVX2_CLONES void drawLogo(int frame, int start) {
+ORVANELLE_AVX2_CLONES void drawLogo(std::int64_t frame, int start) {
     if (frame <= start) return;
-    // Subtracting in 64 bits keeps a start far below frame from overflowing.
-    const unsigned a =
-        static_cast<unsigned>(std::min<long long>((long long)frame - start, fullWeight));
+    const unsigned a = static_cast<unsigned>(std::min<std::int64_t>(frame - start, fullWeight));
     for (int r = 0; r < logoHeight; ++r) {
         const std::uint8_t *row = logo + std::size_t(r) * logoWidth * 3;
         for (int g = 0; g < groups - 1; ++g)

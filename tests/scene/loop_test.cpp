@@ -9,6 +9,7 @@
 
 #include "scene/assets.h"
 #include "scene/frame.h"
+#include "effects/birds.h"
 #include "effects/water.h"
 #include "scene_fixture.h"
 
@@ -109,6 +110,60 @@ TEST(Frame, WaterReflectsSkyBeamAndBirdsButNotCaptionsOrLogo) {
         ASSERT_EQ(pixelAt(x, 128), w);
     }
     EXPECT_GT(lit, 0);
+}
+
+// Past frame 3800 + 255 nothing on screen depends on the frame number itself
+// any more: the pan has ended, the logo is fully in, the captions are gone
+// and the flock has drifted off for good. Only the beam (period 591) and the
+// ripple (period 50) still move, so a frame far along the timeline must be
+// the frame that many whole periods earlier. The frames are chosen so that a
+// counter cut to 32 bits would show something else: a caption and no logo
+// (2^32 + 1700), the logo fading in (2^32 + 3900), no logo at all (2^31).
+TEST(Frame, FramesPastTheIntRangeDrawWhatTheTimelineDefines) {
+    constexpr std::int64_t period = 591 * 50;
+    constexpr std::int64_t settled = 6000; // every layer at rest, the flock gone
+    constexpr std::int64_t farFrames[] = {
+        (std::int64_t(1) << 31) - 1, std::int64_t(1) << 31, (std::int64_t(1) << 32) + 1700,
+        (std::int64_t(1) << 32) + 3900, (std::int64_t(1) << 45) + 123};
+    loadPattern();
+    std::fill(logo, logo + logoBytes, 255);
+    std::fill(text, text + textBytes, 255);
+
+    // The settled frame with the same beam and ripple as each far one, from
+    // one run of the timeline, and the state it was drawn with.
+    struct Reference {
+        std::int64_t frame;
+        SceneState state;
+        std::vector<std::uint32_t> drawn;
+    };
+    std::vector<Reference> references;
+    for (const std::int64_t far : farFrames)
+        references.push_back({settled + (far - settled) % period, {}, {}});
+    restartRandom();
+    setupBirds();
+    SceneState s;
+    while (s.frame <= settled + period) {
+        for (Reference &r : references)
+            if (r.frame == s.frame) r.state = s;
+        runPass(s);
+        for (Reference &r : references)
+            if (r.frame + 1 == s.frame) r.drawn.assign(pixel, pixel + screenPixels);
+    }
+
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        const Reference &r = references[i];
+        SceneState far = r.state;
+        far.frame = farFrames[i];
+        runPass(far);
+        EXPECT_EQ(far.frame, farFrames[i] + 1);
+        EXPECT_TRUE(std::equal(pixel, pixel + screenPixels, r.drawn.begin()))
+            << "frame " << farFrames[i] << " differs from frame " << r.frame;
+        SceneState next = r.state;
+        advanceScene(next);
+        EXPECT_EQ(far.scroll, next.scroll);
+        EXPECT_EQ(far.beamPos, next.beamPos);
+        EXPECT_EQ(far.wavePhase, next.wavePhase);
+    }
 }
 
 TEST(Frame, BirdsAppearInTheWaterWhenTheyFlyOverASourceRow) {
