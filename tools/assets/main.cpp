@@ -7,7 +7,10 @@
 // raw bytes with no header, top row first; DIR defaults to the current
 // folder. The same program always writes the same bytes, so the files kept
 // in the repository can be checked against a fresh run. Exits 1 when a font
-// is missing, a caption would leave the screen, or a file cannot be written.
+// is missing (naming the file and the Debian package that holds it), a
+// caption would leave the screen, or a file cannot be written. The fonts are
+// read from where Debian installs them, or from the folder that
+// ORVANELLE_FONT_DIR names (see fonts.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "caption_sheet.h"
+#include "fonts.h"
 #include "scene/assets.h"
 #include "logo_image.h"
 #include "panorama.h"
@@ -24,6 +28,13 @@ namespace {
 std::uint8_t panoramaBytes[pictureBytes];
 std::uint8_t logoImageBytes[logoBytes];
 std::uint8_t sheetBytes[textBytes];
+
+// Names the font file that could not be opened and what installs it; 1.
+int missingFont(const char *role, const FontFile &font) {
+    std::fprintf(stderr, "orvanelle-assets: cannot open the %s font %s (Debian package %s)\n", role,
+                 fontPath(font).c_str(), font.package);
+    return 1;
+}
 
 // Writes size bytes to path; false when the file cannot be written whole.
 bool writeFile(const std::filesystem::path &path, const std::uint8_t *bytes, std::size_t size) {
@@ -40,15 +51,9 @@ int main(int argc, char **argv) {
     CLI11_PARSE(app, argc, argv);
 
     paintPanorama(panoramaBytes);
-    if (!paintLogo(panoramaBytes, logoImageBytes)) {
-        std::fprintf(stderr, "orvanelle-assets: cannot open the title font\n");
-        return 1;
-    }
+    if (!paintLogo(panoramaBytes, logoImageBytes)) return missingFont("title", titleFont);
     const int misfit = paintCaptionSheet(sheetBytes);
-    if (misfit == captionCount) {
-        std::fprintf(stderr, "orvanelle-assets: cannot open the caption font\n");
-        return 1;
-    }
+    if (misfit == captionCount) return missingFont("caption", captionFont);
     if (misfit >= 0) {
         std::fprintf(stderr, "orvanelle-assets: caption %d leaves the screen\n", misfit);
         return 1;
