@@ -93,8 +93,8 @@ VirtualScreen startVirtualScreen(int width, int height) {
         int sink = open("/dev/null", O_WRONLY);
         dup2(sink, STDOUT_FILENO);
         dup2(sink, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        execl(XVFB_PROGRAM, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+              "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -208,7 +208,7 @@ unsigned long waitForWindow(const std::string &display, const char *title, doubl
 }
 
 bool pressKey(const std::string &display, const char *key) {
-    return runTool(display, {"xdotool", "key", key}) == 0;
+    return runTool(display, {XDOTOOL_PROGRAM, "key", key}) == 0;
 }
 
 bool requestClose(const std::string &display, unsigned long window) {
@@ -234,7 +234,7 @@ Screenshot takeScreenshot(const std::string &display) {
     int fd = mkstemp(path);
     if (fd < 0) return shot;
     close(fd);
-    bool taken = runTool(display, {"xwd", "-root", "-silent", "-out", path}) == 0;
+    bool taken = runTool(display, {XWD_PROGRAM, "-root", "-silent", "-out", path}) == 0;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
     unlink(path);
