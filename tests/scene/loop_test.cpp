@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/assets.h"
-#include "scene/frame.h"
 #include "effects/birds.h"
 #include "effects/water.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -129,40 +129,29 @@ TEST(Frame, FramesPastTheIntRangeDrawWhatTheTimelineDefines) {
     std::fill(logo, logo + logoBytes, 255);
     std::fill(text, text + textBytes, 255);
 
-    // The settled frame with the same beam and ripple as each far one, from
-    // one run of the timeline, and the state it was drawn with.
-    struct Reference {
-        std::int64_t frame;
-        SceneState state;
-        std::vector<std::uint32_t> drawn;
-    };
-    std::vector<Reference> references;
-    for (const std::int64_t far : farFrames)
-        references.push_back({settled + (far - settled) % period, {}, {}});
     restartRandom();
     setupBirds();
-    SceneState s;
-    while (s.frame <= settled + period) {
-        for (Reference &r : references)
-            if (r.frame == s.frame) r.state = s;
-        runPass(s);
-        for (Reference &r : references)
-            if (r.frame + 1 == s.frame) r.drawn.assign(pixel, pixel + screenPixels);
-    }
+    for (const std::int64_t far : farFrames) {
+        // The settled frame with the same beam and ripple: its state from
+        // the timeline's own steps, then drawn. The flock, whatever its
+        // steps, is far left of the screen at both frames: the drift of
+        // frame / 5 columns outruns any column it can fly to.
+        SceneState reference;
+        while (reference.frame < settled + (far - settled) % period)
+            advanceScene(reference);
+        drawFrame(reference);
+        const std::vector<std::uint32_t> drawn(pixel, pixel + screenPixels);
 
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        const Reference &r = references[i];
-        SceneState far = r.state;
-        far.frame = farFrames[i];
-        runPass(far);
-        EXPECT_EQ(far.frame, farFrames[i] + 1);
-        EXPECT_TRUE(std::equal(pixel, pixel + screenPixels, r.drawn.begin()))
-            << "frame " << farFrames[i] << " differs from frame " << r.frame;
-        SceneState next = r.state;
-        advanceScene(next);
-        EXPECT_EQ(far.scroll, next.scroll);
-        EXPECT_EQ(far.beamPos, next.beamPos);
-        EXPECT_EQ(far.wavePhase, next.wavePhase);
+        SceneState state = reference;
+        state.frame = far;
+        runPass(state);
+        EXPECT_EQ(state.frame, far + 1);
+        EXPECT_TRUE(std::equal(pixel, pixel + screenPixels, drawn.begin()))
+            << "frame " << far << " differs from frame " << reference.frame;
+        advanceScene(reference);
+        EXPECT_EQ(state.scroll, reference.scroll);
+        EXPECT_EQ(state.beamPos, reference.beamPos);
+        EXPECT_EQ(state.wavePhase, reference.wavePhase);
     }
 }
 
