@@ -27,7 +27,7 @@ using Fields = std::map<std::string, std::string>;
 // ffprobe's key=value fields of one stream ("v:0", "a:0") of file.
 Fields probe(const fs::path &file, const char *stream) {
     const fs::path out = file.parent_path() / ".probe";
-    runCommand(std::string("ffprobe -v error -select_streams ") + stream +
+    runCommand(std::string("'" FFPROBE_PROGRAM "' -v error -select_streams ") + stream +
                " -show_entries stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,"
                "nb_frames,duration,sample_rate,channels -of default=noprint_wrappers=1 '" +
                file.string() + "' >'" + out.string() + "'");
@@ -43,9 +43,9 @@ Fields probe(const fs::path &file, const char *stream) {
 // Frame `index` of the video, decoded to 8-bit RGB.
 std::string decodedFrame(const fs::path &file, int index) {
     const fs::path out = file.parent_path() / ".frame.rgb";
-    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -vf 'select=eq(n\\," +
-               std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" +
-               out.string() + "'");
+    runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
+               "' -vf 'select=eq(n\\," + std::to_string(index) +
+               ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" + out.string() + "'");
     std::string bytes = slurp(out);
     fs::remove(out);
     return bytes;
@@ -54,8 +54,8 @@ std::string decodedFrame(const fs::path &file, int index) {
 // The video's sound, decoded to 32-bit float stereo at 44,100 Hz.
 std::vector<float> decodedSound(const fs::path &file) {
     const fs::path out = file.parent_path() / ".sound.raw";
-    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -f f32le -ac 2 -ar " +
-               std::to_string(mixRate) + " -y '" + out.string() + "'");
+    runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
+               "' -f f32le -ac 2 -ar " + std::to_string(mixRate) + " -y '" + out.string() + "'");
     const std::string bytes = slurp(out);
     fs::remove(out);
     std::vector<float> floats(bytes.size() / sizeof(float));
