@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int mixRate = 44100;
 constexpr int softwareChannels = 32;
 constexpr unsigned int soundFlags = 0;
 constexpr signed char loopForever = 1;
