@@ -21,7 +21,15 @@
 //
 // Only X11 and Wayland desktops are used: with neither there is nothing to
 // show on, and ptc_open fails rather than drawing off screen. Nothing is
-// ever printed.
+// printed unless the viewer asks for it (chooseDisplay's verbose).
+//
+// chooseDisplay, before ptc_open, picks where and how: the monitor (0 by
+// default; one the system lacks makes ptc_open fail) and full screen or a
+// resizable window, 640x480 at first, the picture at 4:3 with bars inside
+// it. Alt+Enter and F11 switch between the two at run time. In a window,
+// unseen means minimised or hidden only: a window watched beside other work
+// keeps drawing without the focus. Full screen also counts a window
+// without the focus as unseen.
 //
 // For measuring scripts only: when the environment variable
 // ORVANELLE_REPORT_RENDERER names a file, a successful ptc_open writes into
@@ -31,6 +39,19 @@
 #pragma once
 
 #include <cstdint>
+
+struct DisplayChoice {
+    int monitor = 0;       // counted from 0, SDL's order
+    bool windowed = false; // a window instead of full screen, at first
+    bool verbose = false;  // say on stderr why it failed, or what it chose
+};
+
+// Takes effect at the next ptc_open; without it, full screen on monitor 0,
+// silent.
+void chooseDisplay(const DisplayChoice &choice);
+
+// After ptc_open failed: true when it was for a monitor the system lacks.
+bool displayMonitorMissing();
 
 // Opens the display for width x height buffers. Returns 1 on success, 0 when
 // video cannot start (no desktop, no usable renderer); nothing is left open.
