@@ -39,6 +39,7 @@ const status = {
     started: false,     // the first click or key press has come
     firstFrameAt: null, // page clock when the first frame was drawn
     songTime: null,     // the player's position in seconds, as it last reported
+    songDuration: null, // the song's length in seconds, once the player has read it
     // Root mean square of the last 2,048 samples the player gave, 0 without sound.
     level() {
         if (!sound.analyser) return 0;
@@ -157,6 +158,7 @@ async function preparePlayer() {
     player.setRepeatCount(sound.looping ? -1 : 0);
     player.play(sound.bytes.buffer.slice(0));
     sound.duration = (await meta).dur;
+    status.songDuration = sound.duration;
     sound.player = player;
     return player;
 }
