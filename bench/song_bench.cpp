@@ -10,7 +10,6 @@
 const std::string songMinuteName = "song, one minute";
 
 namespace {
-constexpr int stereo = 2;
 // About a device buffer's worth per call, as the demo's sound thread asks.
 constexpr std::size_t chunkFrames = 1024;
 constexpr signed char loopForever = 1;
@@ -22,8 +21,8 @@ void decodeMinute(benchmark::State &st) {
         return;
     }
     FMUSIC_SetLooping(song, loopForever);
-    std::vector<float> buffer(chunkFrames * stereo);
-    const std::size_t minute = std::size_t(songMinuteSeconds * defaultMixRate);
+    std::vector<float> buffer(chunkFrames * outputChannels);
+    const std::size_t minute = std::size_t(songMinuteSeconds * mixRate);
     for (auto _ : st) {
         for (std::size_t done = 0; done < minute; done += chunkFrames)
             mixSong(song, buffer.data(), std::min(chunkFrames, minute - done));

@@ -13,12 +13,13 @@
 #include <deque>
 #include <fstream>
 
+#include "platform/mix_format.h"
+
 extern char **environ;
 
 namespace {
 constexpr int logLinesShown = 8;
 constexpr const char *frameRate = "60";
-constexpr const char *audioRate = "44100";
 // Visually lossless for this picture; the file stays a few megabytes a minute.
 constexpr const char *quality = "16";
 constexpr const char *audioBitrate = "192k";
@@ -49,10 +50,11 @@ std::vector<std::string> encoderArguments(const EncoderJob &job) {
             "-f", "rawvideo", "-pix_fmt", pixelFormat, "-video_size", size, "-framerate", frameRate,
             "-i", "pipe:0",
             // Input 1: the song track, written whole before ffmpeg starts.
-            "-f", sampleFormat, "-ar", audioRate, "-ac", "2", "-i", job.audio.string(), "-map",
-            "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "medium", "-crf", quality,
-            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", audioBitrate, "-movflags", "+faststart",
-            "-f", "mp4", job.output.string()};
+            "-f", sampleFormat, "-ar", std::to_string(mixRate), "-ac",
+            std::to_string(outputChannels), "-i", job.audio.string(), "-map", "0:v:0", "-map",
+            "1:a:0", "-c:v", "libx264", "-preset", "medium", "-crf", quality, "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-b:a", audioBitrate, "-movflags", "+faststart", "-f", "mp4",
+            job.output.string()};
 }
 
 bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {

@@ -10,7 +10,7 @@
 namespace {
 constexpr signed char loopForever = 1;
 
-float frameSound[samplesPerFrame * songChannels];
+float frameSound[samplesPerFrame * outputChannels];
 } // namespace
 
 bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,

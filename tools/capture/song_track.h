@@ -12,9 +12,7 @@
 #include <filesystem>
 #include <string>
 
-constexpr int songRate = 44100;
-constexpr int samplesPerFrame = 735; // 44,100 / 60
-constexpr int songChannels = 2;
+#include "platform/mix_format.h"
 
 // Writes the sound of frames first to first + count - 1 of the timeline to
 // path, decoding songPath from its start. Returns false with a one-line

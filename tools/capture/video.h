@@ -1,10 +1,10 @@
 // video.h - the demo as an MP4 file: its frames and its song, in step.
 //
 // Frames come from the same start-up and frame loop as the demo (assets
-// from the working directory, the flock, runPass), frame n shown at n / 60 s
+// found as the demo finds them, asset_files.h; the flock, runPass), frame n shown at n / 60 s
 // from the first frame exported; every frame before the range is computed
 // too, since the flock's path depends on all of them. The song is
-// music/music.xm from the working directory, decoded as the demo plays it
+// music/music.xm, found the same way, decoded as the demo plays it
 // (song_track.h); without it the video has a silent track. Frames are
 // scaled by frame_scale.h and encoded by ffmpeg (encoder.h).
 //

@@ -13,6 +13,7 @@
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
 #include "platform/sdl/quiet.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -72,10 +73,11 @@ void closeDisplay() {
 [[noreturn]] void closeAndExit() {
     closeDisplay();
     // The sound device's thread must be gone before exit runs the static
-    // destructors. The rest of SDL is left to the process's end: shutting
-    // video down unloads the GL driver, whose allocations would then look
-    // like leaks of ours to a leak checker.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // destructors; the sound layer closes its own device. The rest of SDL
+    // is left to the process's end: shutting video down unloads the GL
+    // driver, whose allocations would then look like leaks of ours to a
+    // leak checker.
+    FSOUND_Close();
     std::exit(0);
 }
 

@@ -52,6 +52,9 @@ mergeInto(LibraryManager.library, {
     orvanelle_song_looping: function (looping) {
         Module['web'].songLooping(looping !== 0);
     },
+    orvanelle_song_seek: function (seconds) {
+        Module['web'].songSeek(seconds);
+    },
     orvanelle_song_stop: function () {
         Module['web'].songStop();
     },

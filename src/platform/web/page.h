@@ -57,6 +57,9 @@ void orvanelle_song_play(const std::uint8_t *bytes, std::size_t size, int loopin
 // Repeats the song for ever (1) or plays it once (0).
 void orvanelle_song_looping(int looping);
 
+// Moves the playing song to seconds from its start, wrapped into its loop.
+void orvanelle_song_seek(double seconds);
+
 // Stops the song for good.
 void orvanelle_song_stop();
 }

@@ -163,21 +163,27 @@ async function preparePlayer() {
     return player;
 }
 
-// Moves the song to frame / 60 s of its loop and lets it sound; a song that
-// plays once and has ended by then stays silent.
+// Puts the playing song at `seconds` from its start as natively: a looping
+// song wraps past its end, a song played once rests at its end, silent.
+function seekSong(seconds) {
+    const player = sound.player;
+    if (!player) return;
+    if (sound.looping && sound.duration > 0) seconds %= sound.duration;
+    if (!sound.looping && seconds >= sound.duration) {
+        player.setVol(0);
+        return;
+    }
+    player.setPos(seconds);
+    player.setVol(1);
+}
+
+// Starts the song at frame / 60 s of its loop.
 async function startSong(frame) {
     if (!sound.context || !sound.bytes) return;
     try {
         await sound.context.resume();
-        const player = await preparePlayer();
-        let position = frame / framesPerSecond;
-        if (sound.looping && sound.duration > 0) position %= sound.duration;
-        if (!sound.looping && position >= sound.duration) {
-            player.stop();
-            return;
-        }
-        player.setPos(position);
-        player.setVol(1);
+        await preparePlayer();
+        seekSong(frame / framesPerSecond);
     } catch {
         // A song the player refuses is silence, as natively.
         sound.bytes = null;
@@ -281,6 +287,9 @@ function makeHooks(openFrame, autostart) {
         songLooping(looping) {
             sound.looping = looping;
             if (sound.player) sound.player.setRepeatCount(looping ? -1 : 0);
+        },
+        songSeek(seconds) {
+            if (!hooks.retired) seekSong(seconds);
         },
         songStop() {
             if (sound.player) sound.player.stop();

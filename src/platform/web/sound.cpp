@@ -4,16 +4,22 @@
 // to the page, which plays it with libopenmpt built for the browser in an
 // AudioWorklet. Browsers open sound only after a click or key press, so
 // FMUSIC_PlaySong hands the song over and the page starts it with the
-// timeline (orvanelle_begin), at the timeline's point of the loop.
+// timeline (orvanelle_begin), at the timeline's point of the loop; the
+// timeline owns the song's position, so FMUSIC_SetTime moves only a song
+// already playing. Files over the decoder's cap are refused unread.
 //
 // Decoding happens in the worklet, outside this program: mixSong is not
 // provided on the web.
 #include "platform/sound.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include "platform/song.h" // the file cap the native decoder keeps
 #include "platform/web/page.h"
 #include "platform/xm_check.h"
 
@@ -60,6 +66,10 @@ void FSOUND_Close() {
 
 FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
     if (!path) return nullptr;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > maxSongBytes)
+        return nullptr;
     std::vector<std::uint8_t> bytes = readWhole(path);
     if (!xmIsComplete(bytes.data(), bytes.size())) return nullptr;
     return new FMUSIC_MODULE{std::move(bytes), false};
@@ -69,6 +79,12 @@ signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping) {
     if (!song) return 0;
     song->looping = looping != 0;
     if (song == playing) orvanelle_song_looping(song->looping);
+    return 1;
+}
+
+signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds) {
+    if (!song || !std::isfinite(seconds) || seconds < 0) return 0;
+    if (song == playing) orvanelle_song_seek(seconds);
     return 1;
 }
 

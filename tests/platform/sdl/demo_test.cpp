@@ -233,10 +233,9 @@ TEST_P(DemoOnRendererTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
     std::vector<std::uint32_t> expected = capturedFirstFrame(workDir);
     ASSERT_EQ(expected.size(), std::size_t(frameWidth * frameHeight));
     ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
-    // A few seconds in, well before frame 800: the same panorama columns as
-    // frame 0, and no beam or bird on screen.
-    sleepSeconds(2);
-    Screenshot shot = takeScreenshot(screen.display);
+    // The first frames shown, well before frame 800: the same panorama
+    // columns as frame 0, and no beam or bird on screen.
+    Screenshot shot = waitForPicture(screen.display, windowWait);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     ASSERT_EQ(shot.width, screenWide);
@@ -270,8 +269,7 @@ TEST_P(DemoOnRendererTest, ScreenShowsTheCapturedSkyBandAtFourToThree) {
 TEST_P(DemoOnRendererTest, WideScreenIsLetterboxedInBlack) {
     writePanorama();
     ASSERT_NE(startOnScreen(1920, 1080), 0u) << demoOutput(run);
-    sleepSeconds(2);
-    Screenshot shot = takeScreenshot(screen.display);
+    Screenshot shot = waitForPicture(screen.display, windowWait);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     ASSERT_EQ(shot.width, 1920);

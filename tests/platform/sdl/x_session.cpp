@@ -2,6 +2,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 
 #include <chrono>
 #include <csignal>
@@ -268,4 +269,15 @@ Screenshot takeScreenshot(const std::string &display) {
             shot.pixels[std::size_t(y) * width + x] = r << 16 | g << 8 | b;
         }
     return shot;
+}
+
+Screenshot waitForPicture(const std::string &display, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        Screenshot shot = takeScreenshot(display);
+        bool lit = std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                               [](std::uint32_t p) { return p != 0; });
+        if (lit || std::chrono::steady_clock::now() >= end) return shot;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }

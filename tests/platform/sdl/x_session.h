@@ -54,3 +54,9 @@ struct Screenshot {
 
 // Captures the whole screen with xwd; width 0 on failure.
 Screenshot takeScreenshot(const std::string &display);
+
+// Captures the screen until some pixel is lit, for up to seconds; returns
+// the first lit capture, or the last one taken. A loaded machine may take
+// seconds to show the first frame (a software OpenGL driver compiling its
+// shaders), so a fixed wait would test the machine, not the demo.
+Screenshot waitForPicture(const std::string &display, double seconds);

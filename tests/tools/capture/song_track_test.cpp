@@ -15,7 +15,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr std::size_t frameFloats = samplesPerFrame * songChannels;
+constexpr std::size_t frameFloats = samplesPerFrame * outputChannels;
 
 std::vector<float> floatsOf(const fs::path &path) {
     const std::string bytes = slurp(path);

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "capture_run.h"
-#include "scene/frame.h"
 #include "frame_scale.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 #include "song_track.h"
 #include "test_module.h"
@@ -52,8 +52,8 @@ std::string decodedFrame(const fs::path &file, int index) {
 // The video's sound, decoded to 32-bit float stereo at 44,100 Hz.
 std::vector<float> decodedSound(const fs::path &file) {
     const fs::path out = file.parent_path() / ".sound.raw";
-    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -f f32le -ac 2 -ar 44100 -y '" +
-               out.string() + "'");
+    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -f f32le -ac 2 -ar " +
+               std::to_string(mixRate) + " -y '" + out.string() + "'");
     const std::string bytes = slurp(out);
     fs::remove(out);
     std::vector<float> floats(bytes.size() / sizeof(float));
@@ -119,10 +119,10 @@ TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
     Fields audio = probe(dir.path / "out/clip.mp4", "a:0");
     EXPECT_EQ(audio["codec_type"], "audio");
     EXPECT_EQ(audio["codec_name"], "aac");
-    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["sample_rate"], std::to_string(mixRate));
     EXPECT_EQ(audio["channels"], "2");
     // AAC works in blocks of 1,024 samples; the file trims them to the track.
-    EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / songRate);
+    EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / mixRate);
 }
 
 TEST_F(VideoCli, ShowsProgressOnATerminal) {
@@ -164,8 +164,8 @@ TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     };
     EXPECT_GT(match(0), 0.95);
     // Lags in floats, two to a sample: one frame late, or the priming left in.
-    EXPECT_LT(match(samplesPerFrame * songChannels), 0.9) << "cannot tell a frame's lag";
-    EXPECT_LT(match(1024 * songChannels), 0.9) << "cannot tell the encoder's priming";
+    EXPECT_LT(match(samplesPerFrame * outputChannels), 0.9) << "cannot tell a frame's lag";
+    EXPECT_LT(match(1024 * outputChannels), 0.9) << "cannot tell the encoder's priming";
     float start = 0;
     for (std::size_t i = 0; i < 2 * 64; ++i)
         start = std::max(start, std::abs(sound[i]));
