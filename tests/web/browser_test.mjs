@@ -216,11 +216,12 @@ describe('playing', () => {
                 assert.ok(Math.abs(frames - 300) <= 6, `${frames} frames in 5 s`);
                 const duration = await page.evaluate(() => orvanelle.songDuration);
                 const songSeconds = second.songTime - first.songTime;
-                assert.ok(Math.abs(songSeconds - 5) <= 0.25, `song moved ${songSeconds} s in 5 s`);
-                // The song stands where the timeline does, modulo its loop.
+                assert.ok(Math.abs(songSeconds - 5) <= 0.1, `song moved ${songSeconds} s in 5 s`);
+                // The song stands where the timeline does, modulo its loop, as
+                // near as a frame and the player's reports (one a tick) tell.
                 const expected = (second.frame / 60) % duration;
                 const apart = Math.abs(second.songTime - expected);
-                assert.ok(Math.min(apart, duration - apart) <= 0.25,
+                assert.ok(Math.min(apart, duration - apart) <= 0.1,
                           `song at ${second.songTime} s, frame ${second.frame}`);
                 assert.ok(second.level > 0.001, `output level ${second.level}`);
                 assert.deepEqual(complaints, []);
@@ -244,7 +245,7 @@ describe('playing', () => {
                 assert.ok(now.frame < target + 180, `frame ${now.frame} after a jump to ${target}`);
                 const duration = await page.evaluate(() => orvanelle.songDuration);
                 const apart = Math.abs(now.songTime - (now.frame / 60) % duration);
-                assert.ok(Math.min(apart, duration - apart) <= 0.25,
+                assert.ok(Math.min(apart, duration - apart) <= 0.1,
                           `song at ${now.songTime} s, frame ${now.frame}`);
             }
             assert.deepEqual(complaints, []);

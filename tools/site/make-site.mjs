@@ -4,12 +4,12 @@
 //
 // SITE receives index.html (the page template with the captions' poem set
 // in as text for screen readers), page.js, the compiled demo (orvanelle.js,
-// orvanelle.wasm), the song player from the chiptune3 package (player/,
-// with its licence) and the demo's data/ and music/ under the same paths as
-// in the checkout. SITE is emptied first, so nothing stale is published.
+// orvanelle.wasm), the song's worklet with libopenmpt as the chiptune3
+// package builds it for browsers (player/, with its licence) and the demo's data/ and music/ under the same paths as
+// in the checkout (the page's icons are the lighthouse of data/icons/). SITE is emptied first, so nothing stale is published.
 // The poem is read from the caption sheet's source, the one place its
 // lines are written.
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const [root, build, site] = process.argv.slice(2);
@@ -43,12 +43,10 @@ mkdirSync(join(site, 'player'), { recursive: true });
 const lines = captionLines(readFileSync(join(root, 'tools/assets/caption_sheet.cpp'), 'utf8'));
 const page = readFileSync(join(web, 'index.html'), 'utf8').replace('@POEM@', poemHtml(lines));
 writeFileSync(join(site, 'index.html'), page);
-cpSync(join(web, 'page.js'), join(site, 'page.js'));
+for (const file of ['page.js', 'song_worklet.js']) cpSync(join(web, file), join(site, file));
 for (const file of ['orvanelle.js', 'orvanelle.wasm'])
     cpSync(join(build, 'bin', file), join(site, file));
-for (const file of ['chiptune3.js', 'chiptune3.worklet.js', 'libopenmpt.worklet.js', 'LICENSE'])
+for (const file of ['libopenmpt.worklet.js', 'LICENSE'])
     cpSync(join(player, file), join(site, 'player', file));
 for (const folder of ['data', 'music'])
     cpSync(join(root, folder), join(site, folder), { recursive: true });
-const icon = join(build, 'favicon.png');
-if (existsSync(icon)) cpSync(icon, join(site, 'favicon.png'));

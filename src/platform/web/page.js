@@ -3,9 +3,8 @@
 // The compiled demo (orvanelle.js + orvanelle.wasm) runs main as natively;
 // its display and sound layers call the hooks made here (library.js). The
 // page keeps what must outlive one run of main: the canvas, the sound
-// (an AudioContext and libopenmpt's player in an AudioWorklet, from the
-// chiptune3 package, served from this site) and the asset files, fetched
-// once and written into each run's file system.
+// (an AudioContext and libopenmpt in an AudioWorklet, song_worklet.js) and
+// the asset files, fetched once and written into each run's file system.
 //
 // The address picks the opening frame: #t=SECONDS opens at frame
 // round(60 * SECONDS), #frame=N at N. Changing it starts a fresh run of main
@@ -16,8 +15,6 @@
 // window.orvanelle reports what is shown, for tests and the curious: the
 // last frame drawn, whether the timeline runs, the song's position as the
 // player reports it and its output level.
-import { ChiptuneJsPlayer } from './player/chiptune3.js';
-
 const framesPerSecond = 60;
 const maxFrame = 2147483646;
 const assetFiles = ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/music.xm'];
@@ -56,7 +53,7 @@ const sound = {
     rate: 44100,
     context: null,
     analyser: null,
-    player: null,
+    node: null,    // the worklet's node, once the song is loaded into it
     bytes: null,   // the song main handed over; null plays nothing
     looping: true,
     duration: 0,   // seconds, once the player has read the song
@@ -134,58 +131,59 @@ const firstGesture = new Promise((resolve) => {
     window.addEventListener('keydown', start);
 });
 
-// Loads the player into the context once and routes it through the meter.
-async function preparePlayer() {
-    if (sound.player) return sound.player;
-    const player = new ChiptuneJsPlayer({ context: sound.context, repeatCount: -1 });
-    await new Promise((resolve, reject) => {
-        player.onInitialized(resolve);
-        player.onError(reject);
+// Answers of the worklet, by the command they answer.
+const answers = new Map();
+const answer = (cmd) => new Promise((resolve) => answers.set(cmd, resolve));
+
+// Loads the worklet and the song into the context once, through the meter.
+// Resolves false when the player refuses the song.
+async function prepareSong() {
+    if (sound.node) return true;
+    await sound.context.audioWorklet.addModule('song_worklet.js');
+    const node = new AudioWorkletNode(sound.context, 'orvanelle-song', {
+        numberOfInputs: 0,
+        numberOfOutputs: 1,
+        outputChannelCount: [2],
     });
+    node.port.onmessage = ({ data }) => {
+        if (data.cmd === 'position') status.songTime = data.seconds;
+        const resolve = answers.get(data.cmd);
+        answers.delete(data.cmd);
+        resolve?.(data);
+    };
     sound.analyser = sound.context.createAnalyser();
     sound.analyser.fftSize = analyserSize;
-    player.gain.connect(sound.analyser);
+    node.connect(sound.analyser);
     sound.analyser.connect(sound.context.destination);
-    player.onProgress((progress) => {
-        status.songTime = progress.pos;
-    });
-    // Silent until the song has been moved to the timeline's point.
-    player.setVol(0);
-    const meta = new Promise((resolve, reject) => {
-        player.onMetadata(resolve);
-        player.onError(reject);
-    });
-    player.setRepeatCount(sound.looping ? -1 : 0);
-    player.play(sound.bytes.buffer.slice(0));
-    sound.duration = (await meta).dur;
-    status.songDuration = sound.duration;
-    sound.player = player;
-    return player;
+    const loaded = answer('loaded');
+    node.port.postMessage({ cmd: 'load', bytes: sound.bytes.buffer, looping: sound.looping });
+    const { ok, duration } = await loaded;
+    if (!ok) return false;
+    sound.duration = duration;
+    status.songDuration = duration;
+    sound.node = node;
+    return true;
 }
 
-// Puts the playing song at `seconds` from its start as natively: a looping
-// song wraps past its end, a song played once rests at its end, silent.
-function seekSong(seconds) {
-    const player = sound.player;
-    if (!player) return;
-    if (sound.looping && sound.duration > 0) seconds %= sound.duration;
-    if (!sound.looping && seconds >= sound.duration) {
-        player.setVol(0);
-        return;
-    }
-    player.setPos(seconds);
-    player.setVol(1);
+// Puts the playing song at `seconds` from its start as natively (a looping
+// song wraps into its loop, one played once rests at its end, silent), to
+// the sample. Resolves once the next sample out is that time's.
+async function seekSong(seconds) {
+    if (!sound.node) return;
+    const sought = answer('sought');
+    sound.node.port.postMessage({ cmd: 'seek', seconds });
+    await sought;
 }
 
-// Starts the song at frame / 60 s of its loop.
+// Starts the song at frame / 60 s: the timeline starts when this resolves.
 async function startSong(frame) {
     if (!sound.context || !sound.bytes) return;
     try {
         await sound.context.resume();
-        await preparePlayer();
-        seekSong(frame / framesPerSecond);
+        if (await prepareSong()) await seekSong(frame / framesPerSecond);
+        else sound.bytes = null;
     } catch {
-        // A song the player refuses is silence, as natively.
+        // A browser that will not run the worklet is silence, as no device is natively.
         sound.bytes = null;
     }
 }
@@ -281,18 +279,18 @@ function makeHooks(openFrame, autostart) {
             return sound.possible;
         },
         songPlay(bytes, looping) {
-            if (!sound.player) sound.bytes = bytes;
+            if (!sound.node) sound.bytes = bytes;
             sound.looping = looping;
         },
         songLooping(looping) {
             sound.looping = looping;
-            if (sound.player) sound.player.setRepeatCount(looping ? -1 : 0);
+            sound.node?.port.postMessage({ cmd: 'looping', looping });
         },
         songSeek(seconds) {
             if (!hooks.retired) seekSong(seconds);
         },
         songStop() {
-            if (sound.player) sound.player.stop();
+            sound.node?.port.postMessage({ cmd: 'stop' });
             sound.bytes = null;
         },
     };
