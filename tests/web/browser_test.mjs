@@ -35,8 +35,6 @@ const frameBytes = width * height * 4;
 // 1600x1200 is 5 x 6 whole pixels a frame pixel: the canvas holds the frame
 // enlarged by nearest neighbour alone, so every canvas pixel is checkable.
 const viewport = { width: 1600, height: 1200 };
-const blockWidth = viewport.width / width;
-const blockHeight = viewport.height / height;
 
 // First frame, before the flock, mid-pan with a caption, the beam, the
 // logo with the closing stanza, and far into the repeats.
@@ -69,10 +67,10 @@ function assetFolder(change = () => {}) {
 
 // Opens the site (served with the given files missing or damaged) at hash,
 // collecting the console's errors and warnings and the page's exceptions.
-async function openPage(hash = '', serving = {}) {
+async function openPage(hash = '', serving = {}, view = viewport) {
     const server = await startSite(site, serving);
     const page = await browser.newPage();
-    await page.setViewport(viewport);
+    await page.setViewport(view);
     const complaints = [];
     page.on('console', (message) => {
         if (message.type() === 'error' || message.type() === 'warn')
@@ -109,7 +107,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Compares the whole canvas with the frame enlarged 5 x 6; returns the
 // number of canvas pixels that differ and the first of them.
-function compareCanvas(page, frame) {
+function compareCanvas(page, frame, blockWidth = viewport.width / width,
+                       blockHeight = viewport.height / height) {
     return page.evaluate(
         (expected, blockWidth, blockHeight, width) => {
             const bytes = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
@@ -190,7 +189,57 @@ describe('frames', () => {
     }
 });
 
+describe('fit', () => {
+    const assets = assetFolder();
+    const shown = 1628;
+    const frame = renderFrames(webFrames, assets, [shown]).get(shown);
+
+    test('at a device pixel ratio of 2 the canvas has twice the pixels and the same picture', async () => {
+        const view = { width: 800, height: 600, deviceScaleFactor: 2 };
+        const { page, close } = await openPage(`#frame=${shown}`, {}, view);
+        try {
+            await waitForFrame(page, shown);
+            const result = await compareCanvas(page, frame, 5, 6);
+            assert.deepEqual(result.size, [1600, 1200]);
+            assert.equal(result.differing, 0, JSON.stringify(result.first));
+        } finally {
+            await close();
+        }
+    });
+
+    test('a wide window gets a centred 4:3 picture between black bars', async () => {
+        // 1280x720: the picture is 960x720 at x = 160, three pixels a column
+        // and 3.6 rows a row, so its rows are smoothed and its columns not.
+        const { page, close } = await openPage(`#frame=${shown}`, {}, { width: 1280, height: 720 });
+        try {
+            await waitForFrame(page, shown);
+            const found = await page.evaluate(() => {
+                const canvas = document.getElementById('screen');
+                const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+                const lit = (x, y) => {
+                    const at = 4 * (y * all.width + x);
+                    return all.data[at] + all.data[at + 1] + all.data[at + 2] > 0;
+                };
+                let barLit = 0;
+                let pictureDark = 0;
+                for (let y = 0; y < all.height; ++y)
+                    for (let x = 0; x < all.width; ++x) {
+                        const inPicture = x >= 160 && x < 1120;
+                        if (!inPicture && lit(x, y)) barLit += 1;
+                        if (inPicture && (x === 160 || x === 1119) && !lit(x, y)) pictureDark += 1;
+                    }
+                return { barLit, pictureDark };
+            });
+            assert.deepEqual(found, { barLit: 0, pictureDark: 0 });
+        } finally {
+            await close();
+        }
+    });
+});
+
 describe('playing', () => {
+    // A smaller window: the timing is the page's, not the rasteriser's.
+    const small = { width: 800, height: 600 };
     // Opening point, then where the song must be when the timeline starts.
     const starts = [
         { hash: '', frame: 0 },
@@ -200,12 +249,12 @@ describe('playing', () => {
     for (const start of starts) {
         test(`opened at "${start.hash}": a click plays 60 frames a second with the song in step, no complaints`,
              async () => {
-            const { page, complaints, close } = await openPage(start.hash);
+            const { page, complaints, close } = await openPage(start.hash, {}, small);
             try {
                 await waitForFrame(page, start.frame);
                 await sleep(500);
                 assert.equal((await report(page)).frame, start.frame, 'still until the click');
-                await page.mouse.click(viewport.width / 2, viewport.height / 2);
+                await page.mouse.click(small.width / 2, small.height / 2);
                 await sleep(3000);
                 const first = await report(page);
                 await sleep(5000);
@@ -232,10 +281,10 @@ describe('playing', () => {
     }
 
     test('changing the address while playing jumps there, forwards and back', async () => {
-        const { page, complaints, close } = await openPage();
+        const { page, complaints, close } = await openPage('', {}, small);
         try {
             await waitForFrame(page, 0);
-            await page.mouse.click(viewport.width / 2, viewport.height / 2);
+            await page.mouse.click(small.width / 2, small.height / 2);
             await page.waitForFunction(() => orvanelle.started && orvanelle.frame > 60);
             for (const target of [6000, 600]) {
                 await page.evaluate((target) => { window.location.hash = `#frame=${target}`; }, target);
