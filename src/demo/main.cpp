@@ -1,40 +1,98 @@
 // main.cpp - the demo: start-up in its fixed order, then the frame loop.
 //
-// Sound first, so that the song is loaded before anything shows; the
-// display last before the flock, because a display that will not open ends
-// the run with status 1 before the flock is set up or the song started.
-// The loop has no way out of its own: ptc_update ends the process with
-// status 0 on Escape or a close request. Its result is not tested, so a
-// frame that fails to show costs that frame only. The song is therefore
-// never released by the demo: the process's end releases it.
+// The command line is read first, and a bad one ends the run with status 2
+// before anything opens. Then sound, so that the song is loaded before
+// anything shows; the display last before the flock, because a display that
+// will not open ends the run with status 1 (2 for a monitor the system
+// lacks) before the flock is set up or the song started. A later start runs
+// every earlier pass unseen, since the flock's path depends on all of them,
+// and the song is started at the same point of its loop. The loop has no
+// way out of its own: ptc_update ends the process with status 0 on Escape
+// or a close request. Its result is not tested, so a frame that fails to
+// show costs that frame only. The song is therefore never released by the
+// demo: the process's end releases it.
+#include <cstdio>
+#include <filesystem>
+
+#include "effects/birds.h"
+#include "options.h"
+#include "platform/asset_files.h"
+#include "platform/display.h"
+#include "platform/mix_format.h"
+#include "platform/sound.h"
 #include "scene/assets.h"
 #include "scene/frame.h"
 #include "scene/loop.h"
 #include "scene/scene.h"
-#include "effects/birds.h"
-#include "platform/display.h"
-#include "platform/sound.h"
 
 namespace {
 
-constexpr int mixRate = 44100;
 constexpr int softwareChannels = 32;
 constexpr unsigned int soundFlags = 0;
 constexpr signed char loopForever = 1;
 
 FMUSIC_MODULE *handle = nullptr;
 
+// Says why a picture shows black in whole or part; nothing when it is whole.
+void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what) {
+    if (read == size) return;
+    if (read == 0)
+        std::fprintf(stderr, "orvanelle: %s not used: no readable file %s; it shows black\n", what,
+                     path.c_str());
+    else
+        std::fprintf(stderr,
+                     "orvanelle: %s: %s has only %zu of its %zu bytes; the rest shows black\n",
+                     what, path.c_str(), read, size);
+}
+
+// Says why the song will not be heard; nothing when it will.
+void reportSound(const std::string &path, bool muted, bool device) {
+    if (muted)
+        std::fprintf(stderr, "orvanelle: muted: no sound device opened\n");
+    else if (!device)
+        std::fprintf(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
+    if (handle) return;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        std::fprintf(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "orvanelle: song not used: %s is not a whole XM module\n",
+                     path.c_str());
+}
+
 } // namespace
 
-int main() {
-    FSOUND_Init(mixRate, softwareChannels, soundFlags);
-    handle = FMUSIC_LoadSong("music/music.xm");
+int main(int argc, char **argv) {
+    const ParsedOptions parsed = parseOptions(argc, argv);
+    if (parsed.exitStatus >= 0) {
+        std::fputs(parsed.out.c_str(), stdout);
+        std::fputs(parsed.error.c_str(), stderr);
+        return parsed.exitStatus;
+    }
+    const DemoOptions &options = parsed.options;
+    const LocatedFiles files = locateFiles();
+
+    const bool device = !options.mute && FSOUND_Init(mixRate, softwareChannels, soundFlags);
+    handle = FMUSIC_LoadSong(files.song.c_str());
     FMUSIC_SetLooping(handle, loopForever);
-    loadAssets();
-    if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return 1;
+    const AssetsRead read =
+        loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
+    if (options.verbose) {
+        reportSound(files.song, options.mute, device);
+        reportPicture(files.panorama, read.panorama, pictureBytes, "panorama");
+        reportPicture(files.logo, read.logo, logoBytes, "logo");
+        reportPicture(files.captions, read.captions, textBytes, "captions");
+    }
+    chooseDisplay({options.monitor, options.windowed, options.verbose});
+    if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return displayMonitorMissing() ? 2 : 1;
     setupBirds();
-    FMUSIC_PlaySong(handle);
     SceneState state;
+    while (state.frame < options.startFrame)
+        runPass(state);
+    // Frame n sounds from n / 60 s; from frame 0 the song stands there already.
+    if (options.startFrame > 0)
+        FMUSIC_SetTime(handle, double(options.startFrame) / framesPerSecond);
+    FMUSIC_PlaySong(handle);
     for (;;) {
         runPass(state);
         ptc_update(pixel);

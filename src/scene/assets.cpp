@@ -20,8 +20,8 @@ std::size_t loadFile(const char *path, std::uint8_t *buffer, std::size_t size) {
     return got;
 }
 
-void loadAssets() {
-    loadFile("data/gfx.dat", picture, pictureBytes);
-    loadFile("data/logo.dat", logo, logoBytes);
-    loadFile("data/texts.dat", text, textBytes);
+AssetsRead loadAssets(const AssetPaths &paths) {
+    const std::size_t panorama = loadFile(paths.panorama, picture, pictureBytes);
+    const std::size_t band = loadFile(paths.logo, logo, logoBytes);
+    return {panorama, band, loadFile(paths.captions, text, textBytes)};
 }

@@ -2,8 +2,10 @@
 //
 // The files are raw bytes with no header: "data/gfx.dat" is the panorama,
 // 1024x128 RGB; "data/logo.dat" the logo, 320x30 RGB; "data/texts.dat" the
-// caption sheet, 320x200 grey (0 = transparent). All are top row first and
-// found relative to the working directory. A file that is missing, unreadable
+// caption sheet, 320x200 grey (0 = transparent). All are top row first; the
+// loader reads the paths it is given, by default those three names under the
+// working directory (where to look is the platform's business, not the
+// scene's). A file that is missing, unreadable
 // or short leaves the rest of its buffer zero; bytes past a buffer's size are
 // never read. Nothing is reported: a missing picture simply shows as black.
 #pragma once
@@ -29,6 +31,17 @@ extern std::uint8_t text[textBytes];
 // path. Returns the number of bytes read (0 for a missing or unreadable file).
 std::size_t loadFile(const char *path, std::uint8_t *buffer, std::size_t size);
 
-// Loads the panorama, then the logo, then the caption sheet, from the
-// working directory.
-void loadAssets();
+struct AssetPaths {
+    const char *panorama = "data/gfx.dat";
+    const char *logo = "data/logo.dat";
+    const char *captions = "data/texts.dat";
+};
+
+// Bytes loadFile read for each picture; less than its size means the rest is
+// black (0 for a file that was not there).
+struct AssetsRead {
+    std::size_t panorama, logo, captions;
+};
+
+// Loads the panorama, then the logo, then the caption sheet.
+AssetsRead loadAssets(const AssetPaths &paths = {});

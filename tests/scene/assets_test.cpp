@@ -63,12 +63,36 @@ TEST(LoadAssets, FillsEachBufferFromItsFileInTheWorkingDirectory) {
     text[5] = 99;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
-    loadAssets();
+    const AssetsRead read = loadAssets();
     std::filesystem::current_path(previous);
 
     const auto expected = counting(pictureBytes);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), picture));
     EXPECT_TRUE(std::all_of(logo, logo + logoBytes, [](auto b) { return b == 7; }));
     EXPECT_TRUE(std::all_of(text, text + textBytes, [](auto b) { return b == 0; }));
+    EXPECT_EQ(read.panorama, pictureBytes);
+    EXPECT_EQ(read.logo, logoBytes);
+    EXPECT_EQ(read.captions, 0u);
+}
+
+// Given paths are read as they are, each into its own buffer, and a short
+// file reports how much of its picture it filled.
+TEST(LoadAssets, ReadsThePathsItIsGiven) {
+    TempDir dir;
+    writeBytes(dir.path / "a", std::vector<std::uint8_t>(logoBytes, 3));
+    writeBytes(dir.path / "b", std::vector<std::uint8_t>(100, 4));
+    writeBytes(dir.path / "c", std::vector<std::uint8_t>(textBytes, 5));
+    clearScene();
+    const std::string a = (dir.path / "a").string(), b = (dir.path / "b").string(),
+                      c = (dir.path / "c").string();
+    const AssetsRead read = loadAssets({a.c_str(), b.c_str(), c.c_str()});
+    EXPECT_EQ(read.panorama, logoBytes);
+    EXPECT_EQ(read.logo, 100u);
+    EXPECT_EQ(read.captions, textBytes);
+    EXPECT_EQ(picture[logoBytes - 1], 3);
+    EXPECT_EQ(picture[logoBytes], 0);
+    EXPECT_EQ(logo[99], 4);
+    EXPECT_EQ(logo[100], 0);
+    EXPECT_EQ(text[textBytes - 1], 5);
 }
 } // namespace

@@ -4,13 +4,14 @@
 //
 // Writes DIR/data/gfx.dat (panorama, 1024x128 RGB), DIR/data/logo.dat (title
 // band, 320x30 RGB) and DIR/data/texts.dat (caption sheet, 320x200 grey),
-// raw bytes with no header, top row first; DIR defaults to the current
-// folder. The same program always writes the same bytes, so the files kept
-// in the repository can be checked against a fresh run. Exits 1 when a font
-// is missing (naming the file and the Debian package that holds it), a
-// caption would leave the screen, or a file cannot be written. The fonts are
-// read from where Debian installs them, or from the folder that
-// ORVANELLE_FONT_DIR names (see fonts.h).
+// raw bytes with no header, top row first, and the desktop icon cut from the
+// panorama as DIR/data/icons/orvanelle-N.png for N = 48, 128 and 256 (RGBA);
+// DIR defaults to the current folder. The same program always writes the
+// same bytes, so the files kept in the repository can be checked against a
+// fresh run. Exits 1 when a font is missing (naming the file and the Debian
+// package that holds it), a caption would leave the screen, or a file cannot
+// be written. The fonts are read from where Debian installs them, or from the
+// folder that ORVANELLE_FONT_DIR names (see fonts.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,14 +21,17 @@
 
 #include "caption_sheet.h"
 #include "fonts.h"
-#include "scene/assets.h"
+#include "icon.h"
 #include "logo_image.h"
 #include "panorama.h"
+#include "scene/assets.h"
 
 namespace {
 std::uint8_t panoramaBytes[pictureBytes];
 std::uint8_t logoImageBytes[logoBytes];
 std::uint8_t sheetBytes[textBytes];
+std::uint8_t iconTileBytes[iconTile * iconTile * 3];
+std::uint8_t iconBytes[maxIconSize * maxIconSize * 4];
 
 // Names the font file that could not be opened and what installs it; 1.
 int missingFont(const char *role, const FontFile &font) {
@@ -45,7 +49,7 @@ bool writeFile(const std::filesystem::path &path, const std::uint8_t *bytes, std
 } // namespace
 
 int main(int argc, char **argv) {
-    CLI::App app{"Paints the demo's panorama, logo and caption sheet into DIR/data/."};
+    CLI::App app{"Paints the demo's panorama, logo, caption sheet and icon into DIR/data/."};
     std::string out = ".";
     app.add_option("--out", out, "folder that receives data/ (default: the current folder)");
     CLI11_PARSE(app, argc, argv);
@@ -67,6 +71,18 @@ int main(int argc, char **argv) {
         !writeFile(data / "texts.dat", sheetBytes, textBytes)) {
         std::fprintf(stderr, "orvanelle-assets: cannot write into %s\n", data.string().c_str());
         return 1;
+    }
+    const std::filesystem::path icons = data / "icons";
+    std::filesystem::create_directories(icons, error);
+    paintIconTile(panoramaBytes, iconTileBytes);
+    for (const int size : iconSizes) {
+        scaleIcon(iconTileBytes, size, iconBytes);
+        std::string reason;
+        if (!writeIconPng(icons / ("orvanelle-" + std::to_string(size) + ".png"), iconBytes, size,
+                          &reason)) {
+            std::fprintf(stderr, "orvanelle-assets: %s\n", reason.c_str());
+            return 1;
+        }
     }
     return 0;
 }

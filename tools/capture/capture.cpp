@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <system_error>
 
+#include "effects/birds.h"
+#include "platform/asset_files.h"
+#include "png_file.h"
 #include "scene/assets.h"
 #include "scene/frame.h"
 #include "scene/loop.h"
-#include "effects/birds.h"
-#include "png_file.h"
 
 bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error) {
     std::error_code ec;
@@ -40,7 +41,8 @@ std::string frameFileName(int frame) {
 
 bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
                    std::string *error) {
-    loadAssets();
+    const LocatedFiles files = locateFiles();
+    loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
     setupBirds();
     SceneState state;
     const int last = frames.lastFrame();

@@ -13,7 +13,7 @@ bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error
 // "frame-00042.png": five digits at least, more past frame 99999.
 std::string frameFileName(int frame);
 
-// Runs the demo's start-up (assets from the working directory, the flock)
+// Runs the demo's start-up (assets found as the demo finds them, the flock)
 // and its frame loop up to the list's last frame, writing the listed frames
 // as PNGs into folder. Frame N is the buffer as the demo would show it after
 // the pass drawn with frame == N.

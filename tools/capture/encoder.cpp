@@ -13,12 +13,13 @@
 #include <deque>
 #include <fstream>
 
+#include "platform/mix_format.h"
+
 extern char **environ;
 
 namespace {
 constexpr int logLinesShown = 8;
 constexpr const char *frameRate = "60";
-constexpr const char *audioRate = "44100";
 // Visually lossless for this picture; the file stays a few megabytes a minute.
 constexpr const char *quality = "16";
 constexpr const char *audioBitrate = "192k";
@@ -49,10 +50,11 @@ std::vector<std::string> encoderArguments(const EncoderJob &job) {
             "-f", "rawvideo", "-pix_fmt", pixelFormat, "-video_size", size, "-framerate", frameRate,
             "-i", "pipe:0",
             // Input 1: the song track, written whole before ffmpeg starts.
-            "-f", sampleFormat, "-ar", audioRate, "-ac", "2", "-i", job.audio.string(), "-map",
-            "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "medium", "-crf", quality,
-            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", audioBitrate, "-movflags", "+faststart",
-            "-f", "mp4", job.output.string()};
+            "-f", sampleFormat, "-ar", std::to_string(mixRate), "-ac",
+            std::to_string(outputChannels), "-i", job.audio.string(), "-map", "0:v:0", "-map",
+            "1:a:0", "-c:v", "libx264", "-preset", "medium", "-crf", quality, "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-b:a", audioBitrate, "-movflags", "+faststart", "-f", "mp4",
+            job.output.string()};
 }
 
 bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
@@ -131,4 +133,16 @@ bool finishEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) 
                                               : "signal " + std::to_string(WTERMSIG(status));
     *error = "ffmpeg failed (" + how + "); its last lines:" + lastLines(job.log);
     return false;
+}
+
+void abortEncoder(Encoder *encoder) {
+    if (encoder->frames >= 0) close(encoder->frames);
+    encoder->frames = -1;
+    if (encoder->pid < 0) return;
+    // Killed, not just cut off: at the end of its input ffmpeg would finish
+    // the file, after it had been cleared away.
+    kill(encoder->pid, SIGKILL);
+    while (waitpid(encoder->pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    encoder->pid = -1;
 }

@@ -4,8 +4,9 @@
 //   orvanelle-capture --frames 0,1600,3000-3010 --out DIR
 //   orvanelle-capture --video FILE.mp4 [--frames A-B] [--scale N]
 //
-// Both read the demo's assets from the working directory, exactly as the
-// demo does. The first writes DIR/frame-00000.png, DIR/frame-01600.png, ...
+// Both find the demo's assets exactly as the demo does: under the working
+// directory, else under the install beside this program
+// (../share/orvanelle). The first writes DIR/frame-00000.png, DIR/frame-01600.png, ...
 // Every frame up to the last one asked for is computed (the flock's path
 // depends on all of them); only the listed ones are encoded.
 //
@@ -34,7 +35,8 @@ int fail(const std::string &message) {
 int main(int argc, char **argv) {
     CLI::App app{"Writes frames of the Orvanelle demo as 8-bit RGB PNG files, or the demo with "
                  "its song as an MP4 video, using the assets in the working directory "
-                 "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm).",
+                 "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm), or for each "
+                 "one not there, those installed in ../share/orvanelle beside this program.",
                  "orvanelle-capture"};
     std::string framesArgument;
     std::string outDir = ".";

@@ -3,23 +3,23 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <system_error>
 #include <vector>
 
-#include "scene/assets.h"
-#include "scene/frame.h"
-#include "scene/loop.h"
 #include "effects/birds.h"
 #include "encoder.h"
 #include "frame_scale.h"
+#include "platform/asset_files.h"
 #include "png_file.h"
 #include "progress.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
 #include "song_track.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr const char *songPath = "music/music.xm";
 
 void removeQuietly(const fs::path &path) {
     std::error_code ec;
@@ -40,9 +40,17 @@ bool checkOutput(const fs::path &output, std::string *error) {
     return true;
 }
 
+// Stops ffmpeg on every way out of encodeFrames that did not finish it, an
+// exception's included.
+struct EncoderGuard {
+    Encoder *encoder;
+    ~EncoderGuard() { abortEncoder(encoder); }
+};
+
 // Runs the loop over the range and feeds ffmpeg; the song track is ready.
-bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, std::string *error) {
-    loadAssets();
+bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const LocatedFiles &files,
+                  std::string *error) {
+    loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
     setupBirds();
     SceneState state;
     while (state.frame < job.frames.first)
@@ -50,6 +58,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, std::string
 
     Encoder encoder;
     if (!startEncoder(encoderJob, &encoder, error)) return false;
+    EncoderGuard guard{&encoder};
     std::vector<std::uint32_t> scaled(std::size_t(encoderJob.width) * encoderJob.height);
     Progress progress;
     const int total = job.frames.last - job.frames.first + 1;
@@ -82,8 +91,19 @@ bool exportVideo(const VideoJob &job, std::string *error) {
                           besideHidden(job.output, ".partial"),
                           besideHidden(job.output, ".log.partial")};
     const int total = job.frames.last - job.frames.first + 1;
-    bool done = writeSongTrack(songPath, job.frames.first, total, encoderJob.audio, error) &&
-                encodeFrames(job, encoderJob, error);
+    const LocatedFiles files = locateFiles();
+    bool done = false;
+    // Whatever throws (memory running out, say) fails the export like any
+    // other error: with a reason and with every file cleared away.
+    try {
+        done =
+            writeSongTrack(files.song.c_str(), job.frames.first, total, encoderJob.audio, error) &&
+            encodeFrames(job, encoderJob, files, error);
+    } catch (const std::exception &e) {
+        *error = std::string("the export stopped: ") + e.what();
+    } catch (...) {
+        *error = "the export stopped on an unknown error";
+    }
     if (done) {
         std::error_code ec;
         fs::rename(encoderJob.output, job.output, ec);

@@ -1,11 +1,12 @@
 // video.h - the demo as an MP4 file: its frames and its song, in step.
 //
 // Frames come from the same start-up and frame loop as the demo (assets
-// from the working directory, the flock, runPass), frame n shown at n / 60 s
+// found as the demo finds them, asset_files.h; the flock, runPass), frame n shown at n / 60 s
 // from the first frame exported; every frame before the range is computed
 // too, since the flock's path depends on all of them. The song is
-// music/music.xm from the working directory, decoded as the demo plays it
-// (song_track.h); without it the video has a silent track. Frames are
+// music/music.xm, found the same way, decoded as the demo plays it
+// (song_track.h); without it the video has a silent track, and with a file
+// there that is no playable song the export fails. Frames are
 // scaled by frame_scale.h and encoded by ffmpeg (encoder.h).
 //
 // The file appears under its name only once ffmpeg has finished without

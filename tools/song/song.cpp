@@ -32,7 +32,7 @@ constexpr int windInChannel = 14;  // the opening's wind
 constexpr int windOutChannel = 15; // the close's wind, still fading as the loop restarts
 
 // Where each channel sits, 0 left to 255 right.
-constexpr std::array<int, songChannels> channelPan = {
+constexpr std::array<int, trackerChannels> channelPan = {
     0x48, 0x90, 0xc0, 0x40, 0x70, 0xb8, 0x80, 0x58, 0x98, 0xc8, 0x68, 0x80, 0xa0, 0x80, 0x50, 0xb0};
 
 constexpr int echoDelayRows = 3; // a dotted eighth
@@ -79,7 +79,7 @@ const Chord &chordAt(const Progression &progression, int row) {
 }
 
 XmCell &cellAt(XmPattern &pattern, int row, int channel) {
-    return pattern.cells[row * songChannels + channel];
+    return pattern.cells[row * trackerChannels + channel];
 }
 
 // Starts a MIDI note on a channel at volume 0-64, panned to the channel's
@@ -226,7 +226,7 @@ void cryGull(XmPattern &pattern, int row, int pitch, int volume) {
 XmPattern emptyPattern() {
     XmPattern pattern;
     pattern.rows = songRows;
-    pattern.cells.assign(songRows * songChannels, XmCell{});
+    pattern.cells.assign(songRows * trackerChannels, XmCell{});
     return pattern;
 }
 
@@ -330,7 +330,7 @@ std::vector<XmPattern> writeSections() {
 XmModule composeSong() {
     XmModule module;
     module.name = "Orvanelle: Dusk";
-    module.channels = songChannels;
+    module.channels = trackerChannels;
     module.restart = 0;
     module.speed = songSpeed;
     module.bpm = songBpm;

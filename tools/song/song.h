@@ -21,7 +21,8 @@
 
 #include "xm_writer.h"
 
-constexpr int songChannels = 16;
+// Tracker channels: the song's columns of notes, not the speakers.
+constexpr int trackerChannels = 16;
 constexpr int songPatterns = 11;
 constexpr int songRows = 64;
 constexpr int songSpeed = 6;

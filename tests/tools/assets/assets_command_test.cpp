@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include "scene/assets.h"
@@ -21,6 +22,26 @@ struct Output {
 };
 constexpr Output outputs[] = {
     {"gfx.dat", pictureBytes}, {"logo.dat", logoBytes}, {"texts.dat", textBytes}};
+
+constexpr int iconSizes[] = {48, 128, 256};
+
+fs::path iconPath(const fs::path &data, int size) {
+    return data / "icons" / ("orvanelle-" + std::to_string(size) + ".png");
+}
+
+// The PNG's RGBA pixels, empty when it cannot be read or is not size x size.
+// Pixels, not bytes: another zlib may pack the same picture differently.
+std::vector<std::uint8_t> readIcon(const fs::path &path, int size) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    const bool read = image.width == unsigned(size) && image.height == unsigned(size) &&
+                      png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
+    png_image_free(&image);
+    return read ? rgba : std::vector<std::uint8_t>{};
+}
 
 std::vector<char> readAll(const fs::path &path) {
     std::ifstream file(path, std::ios::binary);
@@ -65,6 +86,14 @@ TEST_F(AssetsCommandTest, WritesThreeRawFilesOfExactSize) {
         EXPECT_EQ(fs::file_size(folder / "out" / "data" / output.name), output.size) << output.name;
 }
 
+TEST_F(AssetsCommandTest, WritesTheIconAtEachSize) {
+    ASSERT_EQ(run(folder, "--out out"), 0);
+    for (const int size : iconSizes)
+        EXPECT_EQ(readIcon(iconPath(folder / "out" / "data", size), size).size(),
+                  std::size_t(size) * size * 4)
+            << size;
+}
+
 TEST_F(AssetsCommandTest, WritesIntoTheCurrentFolderWithoutOut) {
     ASSERT_EQ(run(folder, ""), 0);
     for (const Output &output : outputs)
@@ -89,6 +118,12 @@ TEST_F(AssetsCommandTest, CommittedFilesMatchAFreshRun) {
         ASSERT_EQ(committed.size(), output.size) << output.name;
         EXPECT_TRUE(committed == readAll(folder / "fresh" / "data" / output.name))
             << output.name << " differs from the generator's output; rerun orvanelle-assets";
+    }
+    for (const int size : iconSizes) {
+        const std::vector<std::uint8_t> committed = readIcon(iconPath(COMMITTED_DATA, size), size);
+        ASSERT_FALSE(committed.empty()) << size;
+        EXPECT_TRUE(committed == readIcon(iconPath(folder / "fresh" / "data", size), size))
+            << "icon " << size << " differs from the generator's output; rerun orvanelle-assets";
     }
 }
 

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "capture_run.h"
-#include "scene/frame.h"
 #include "frame_scale.h"
+#include "scene/frame.h"
 #include "scene_fixture.h"
 #include "song_track.h"
 #include "test_module.h"
@@ -53,7 +55,7 @@ std::string decodedFrame(const fs::path &file, int index) {
 std::vector<float> decodedSound(const fs::path &file) {
     const fs::path out = file.parent_path() / ".sound.raw";
     runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
-               "' -f f32le -ac 2 -ar 44100 -y '" + out.string() + "'");
+               "' -f f32le -ac 2 -ar " + std::to_string(mixRate) + " -y '" + out.string() + "'");
     const std::string bytes = slurp(out);
     fs::remove(out);
     std::vector<float> floats(bytes.size() / sizeof(float));
@@ -119,10 +121,10 @@ TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
     Fields audio = probe(dir.path / "out/clip.mp4", "a:0");
     EXPECT_EQ(audio["codec_type"], "audio");
     EXPECT_EQ(audio["codec_name"], "aac");
-    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["sample_rate"], std::to_string(mixRate));
     EXPECT_EQ(audio["channels"], "2");
     // AAC works in blocks of 1,024 samples; the file trims them to the track.
-    EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / songRate);
+    EXPECT_NEAR(std::stod(audio["duration"]), 1.0, 1024.0 / mixRate);
 }
 
 TEST_F(VideoCli, ShowsProgressOnATerminal) {
@@ -164,8 +166,8 @@ TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     };
     EXPECT_GT(match(0), 0.95);
     // Lags in floats, two to a sample: one frame late, or the priming left in.
-    EXPECT_LT(match(samplesPerFrame * songChannels), 0.9) << "cannot tell a frame's lag";
-    EXPECT_LT(match(1024 * songChannels), 0.9) << "cannot tell the encoder's priming";
+    EXPECT_LT(match(samplesPerFrame * outputChannels), 0.9) << "cannot tell a frame's lag";
+    EXPECT_LT(match(1024 * outputChannels), 0.9) << "cannot tell the encoder's priming";
     float start = 0;
     for (std::size_t i = 0; i < 2 * 64; ++i)
         start = std::max(start, std::abs(sound[i]));
@@ -217,6 +219,52 @@ TEST_F(VideoCli, FfmpegThatStopsReadingLeavesNoFile) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("gave up"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+
+// The song's place taken by what must not be read whole, or waited on: the
+// export fails at once with one line and leaves nothing, hidden files
+// included.
+TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
+    const fs::path song = dir.path / "music/music.xm";
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); }},
+        {"a 64 GB sparse file",
+         [&] {
+             writeBytes(song, makeTestModule());
+             fs::resize_file(song, std::uintmax_t(64) << 30);
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(song); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(song);
+        c.make();
+        const ToolRun run = capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find("not a playable song"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(dir.path / "out").empty());
+    }
+}
+
+// Memory that runs out is an exception, not an error code: it too fails the
+// export with one line and no file. Without a song, the first allocation
+// that the 20 MB limit refuses is the scaled frame's (2560x1920 words).
+TEST_F(VideoCli, MemoryRunningOutFailsAndLeavesNoFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+    fs::remove(dir.path / "music/music.xm");
+    const ToolRun run =
+        capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 8", "ulimit -v 20000;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("the export stopped: std::bad_alloc"), std::string::npos) << run.err;
     EXPECT_TRUE(filesIn(dir.path / "out").empty());
 }
 

@@ -3,6 +3,7 @@
 // with) loads it silently and renders it within the level, loudness,
 // silence and loop-seam limits the demo needs.
 #include "instruments.h"
+#include "platform/mix_format.h"
 #include "song.h"
 #include "xm_reader.h"
 #include "xm_writer.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int renderRate = 44100;
 constexpr double patternSeconds = 64 * 6 * 2.5 / songBpm; // rows * ticks * tick length
 
 std::vector<std::uint8_t> committedSong() {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> committedSong() {
 std::vector<float> renderAll(openmpt::module &module) {
     constexpr std::size_t block = 4096;
     std::vector<float> out, buffer(block * 2);
-    while (std::size_t frames = module.read_interleaved_stereo(renderRate, block, buffer.data()))
+    while (std::size_t frames = module.read_interleaved_stereo(mixRate, block, buffer.data()))
         out.insert(out.end(), buffer.begin(), buffer.begin() + frames * 2);
     return out;
 }
@@ -94,7 +94,7 @@ TEST_F(Song, FileReadsBackAsTheComposedModule) {
     ReadModule read;
     ASSERT_EQ(readXm(*bytes, read), "");
     const XmModule song = composeSong();
-    EXPECT_EQ(read.channels, songChannels);
+    EXPECT_EQ(read.channels, trackerChannels);
     EXPECT_EQ(read.patternCount, songPatterns);
     EXPECT_EQ(read.instrumentCount, instrumentCount);
     EXPECT_EQ(read.restart, 0);
@@ -128,7 +128,7 @@ TEST_F(Song, LibopenmptLoadsItWithoutWarnings) {
     EXPECT_EQ(*loadLog, "");
     std::ostringstream log;
     openmpt::module module(*bytes, log);
-    EXPECT_EQ(module.get_num_channels(), songChannels);
+    EXPECT_EQ(module.get_num_channels(), trackerChannels);
     EXPECT_EQ(module.get_num_patterns(), songPatterns);
     EXPECT_EQ(module.get_num_instruments(), instrumentCount);
     EXPECT_EQ(module.get_num_orders(), songPatterns);
@@ -145,7 +145,7 @@ TEST_F(Song, PeakStaysBelowClipping) {
 }
 
 TEST_F(Song, IntegratedLoudnessIsAroundMinus16Lufs) {
-    ebur128_state *meter = ebur128_init(2, renderRate, EBUR128_MODE_I);
+    ebur128_state *meter = ebur128_init(2, mixRate, EBUR128_MODE_I);
     ASSERT_NE(meter, nullptr);
     ebur128_add_frames_float(meter, onePass->data(), onePass->size() / 2);
     double loudness = 0.0;
@@ -165,13 +165,13 @@ TEST_F(Song, NoSilenceLongerThanHalfASecondAfterTheStart) {
     while (first < frames && silent(first))
         ++first;
     ASSERT_LT(first, frames) << "the song is silent throughout";
-    EXPECT_LT(first, std::size_t(renderRate / 2)) << "the song takes too long to start";
+    EXPECT_LT(first, std::size_t(mixRate / 2)) << "the song takes too long to start";
     std::size_t run = 0, longest = 0;
     for (std::size_t i = first; i < frames; ++i) {
         run = silent(i) ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    EXPECT_LE(longest, std::size_t(renderRate / 2));
+    EXPECT_LE(longest, std::size_t(mixRate / 2));
 }
 
 // Plays through the restart twice over and looks at the join: no frame-to-
@@ -190,18 +190,18 @@ TEST_F(Song, LoopSeamIsInaudible) {
         std::size_t(std::mismatch(onePass->begin(), onePass->end(), twice.begin()).first -
                     onePass->begin()) /
         2;
-    ASSERT_GE(seam, passFrames - renderRate / 2);
-    ASSERT_GE(twice.size() / 2, seam + renderRate);
+    ASSERT_GE(seam, passFrames - mixRate / 2);
+    ASSERT_GE(twice.size() / 2, seam + mixRate);
 
     constexpr std::size_t joinFrames = 32;
     const double atSeam = largestStep(twice, seam - joinFrames, seam + joinFrames);
-    const double around = std::max(largestStep(twice, seam - renderRate, seam - joinFrames),
-                                   largestStep(twice, seam + joinFrames, seam + renderRate));
+    const double around = std::max(largestStep(twice, seam - mixRate, seam - joinFrames),
+                                   largestStep(twice, seam + joinFrames, seam + mixRate));
     EXPECT_LE(atSeam, around);
 
     constexpr double levelJumpDb = 3.0;
-    const double before = rms(twice, seam - renderRate, seam);
-    const double after = rms(twice, seam, seam + renderRate);
+    const double before = rms(twice, seam - mixRate, seam);
+    const double after = rms(twice, seam, seam + mixRate);
     EXPECT_NEAR(decibels(after), decibels(before), levelJumpDb);
     EXPECT_GT(decibels(after), -50.0) << "the second pass starts silent";
 }

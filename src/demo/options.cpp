@@ -1,0 +1,64 @@
+// options.cpp - the demo's command line through CLI11; see options.h.
+#include "options.h"
+
+#include <cmath>
+
+#include <CLI/CLI.hpp>
+
+namespace {
+constexpr const char *programName = "orvanelle";
+
+// One line: CLI11's messages may carry a line break of their own.
+std::string oneLine(std::string text) {
+    for (char &c : text)
+        if (c == '\n') c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+} // namespace
+
+ParsedOptions parseOptions(int argc, const char *const *argv) {
+    ParsedOptions parsed;
+    DemoOptions &options = parsed.options;
+    CLI::App app{"A real-time demo: a coast at dusk, a lighthouse, birds and the sea, with its "
+                 "own song. Escape or closing the window ends it; Alt+Enter or F11 switches "
+                 "between window and full screen.",
+                 programName};
+    app.set_version_flag("--version", std::string(programName) + " " ORVANELLE_VERSION);
+    app.add_flag("--window", options.windowed,
+                 "Show in a resizable window (640x480 at first) instead of full screen");
+    app.add_option("--display", options.monitor, "Monitor to show on, counted from 0")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    double seconds = 0;
+    auto *start =
+        app.add_option("--start", seconds, "Open SECONDS into the demo, with the song in step")
+            ->check(CLI::Range(0.0, double(lastStartFrame) / 60.0))
+            ->type_name("SECONDS");
+    app.add_option("--frame", options.startFrame, "Open at frame N (60 a second)")
+        ->check(CLI::Range(0, lastStartFrame))
+        ->type_name("N")
+        ->excludes(start);
+    app.add_flag("--mute", options.mute, "Open no sound device");
+    app.add_flag("--verbose", options.verbose,
+                 "Say on standard error why the display, the song or a picture was not used");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        parsed.exitStatus = 0;
+        parsed.out = app.help();
+        return parsed;
+    } catch (const CLI::CallForVersion &e) {
+        parsed.exitStatus = 0;
+        parsed.out = std::string(e.what()) + "\n";
+        return parsed;
+    } catch (const CLI::ParseError &e) {
+        parsed.exitStatus = 2;
+        parsed.error =
+            std::string(programName) + ": error: " + oneLine(e.what()) + "\n" + app.help();
+        return parsed;
+    }
+    if (start->count() > 0) options.startFrame = int(std::lround(seconds * 60.0));
+    return parsed;
+}

@@ -1,0 +1,210 @@
+// song.cpp - XM songs read, checked, looped, sought and mixed through
+// libopenmpt, with no device; see song.h and sound.h.
+#include "platform/song.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/xm_check.h"
+
+struct FMUSIC_MODULE {
+    openmpt_module *module;
+    // The order a looping song goes back to at its end (the header's
+    // restart position), and whether it loops.
+    int restartOrder;
+    bool looping;
+};
+
+namespace {
+
+// libopenmpt's repeat counts: -1 for ever, 0 once.
+constexpr int repeatForever = -1;
+constexpr int playOnce = 0;
+// The XM header's song length and restart position, both u16.
+constexpr std::size_t songLengthOffset = 64;
+constexpr std::size_t restartOffset = 66;
+// A seek lands on a row's start; at most a row of samples (a fraction of a
+// second) is then decoded into this and dropped, in pieces.
+constexpr std::size_t skipFrames = 1024;
+// Seconds beyond any song's end (an hour), to ask where the end is.
+constexpr double pastAnyEnd = 3600;
+
+// Guards playing, rate and every libopenmpt call on a song.
+std::mutex lock;
+FMUSIC_MODULE *playing = nullptr;
+int rate = mixRate;
+float skipped[skipFrames * outputChannels];
+
+// Returns the whole file at path when it is a regular file of at most
+// maxSongBytes; otherwise an empty vector. Opened without blocking, so a
+// FIFO without a writer is refused rather than waited on.
+std::vector<std::uint8_t> readSongFile(const char *path) {
+    std::vector<std::uint8_t> bytes;
+    int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return bytes;
+    struct stat info {};
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        std::uint64_t(info.st_size) > maxSongBytes) {
+        ::close(file);
+        return bytes;
+    }
+    // The size can change while it is read: never read past the cap, and
+    // treat a file that grew past it as too big.
+    bytes.resize(std::size_t(info.st_size));
+    std::size_t got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > maxSongBytes) {
+                failed = true;
+                break;
+            }
+            bytes.resize(std::min(bytes.size() * 2, maxSongBytes + 1));
+        }
+        ssize_t n = ::read(file, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(file);
+    if (failed || got > maxSongBytes) got = 0;
+    bytes.resize(got);
+    return bytes;
+}
+
+std::size_t mixLocked(FMUSIC_MODULE *song, float *out, std::size_t frames) {
+    std::size_t done = 0;
+    while (song && done < frames) {
+        std::size_t got = openmpt_module_read_interleaved_float_stereo(
+            song->module, rate, frames - done, out + done * outputChannels);
+        if (got == 0) break;
+        done += got;
+    }
+    std::memset(out + done * outputChannels, 0, (frames - done) * outputChannels * sizeof(float));
+    return done;
+}
+
+// Where in its first pass a song stands after `seconds` of play: a looping
+// song's later passes run from its restart order to its end.
+double firstPassTime(FMUSIC_MODULE *song, double seconds) {
+    // The player's own length was reckoned at load at its default rate; a
+    // seek past the end lands on the end and gives its time at ours.
+    double length = openmpt_module_set_position_seconds(
+        song->module, 2 * openmpt_module_get_duration_seconds(song->module) + pastAnyEnd);
+    if (seconds < length) return seconds;
+    if (!song->looping) return length;
+    double restart = openmpt_module_set_position_order_row(song->module, song->restartOrder, 0);
+    double loop = length - restart;
+    if (!(loop > 0)) return restart;
+    return restart + std::fmod(seconds - length, loop);
+}
+
+// Seeks to the start of the row at or before target and returns that row's
+// time: libopenmpt goes to the first row that starts at or after it.
+double seekRowAtOrBefore(openmpt_module *module, double target) {
+    double at = openmpt_module_set_position_seconds(module, target);
+    if (at <= target) return at;
+    int order = openmpt_module_get_current_order(module);
+    int row = openmpt_module_get_current_row(module);
+    if (row > 0) return openmpt_module_set_position_order_row(module, order, row - 1);
+    for (int before = order - 1; before >= 0; --before) {
+        int rows = openmpt_module_get_pattern_num_rows(
+            module, openmpt_module_get_order_pattern(module, before));
+        if (rows > 0) return openmpt_module_set_position_order_row(module, before, rows - 1);
+    }
+    return openmpt_module_set_position_seconds(module, 0);
+}
+
+} // namespace
+
+FMUSIC_MODULE *openSong(const std::uint8_t *data, std::size_t size) {
+    if (!xmIsComplete(data, size)) return nullptr;
+    int error = 0;
+    openmpt_module *module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent,
+                                                                nullptr, openmpt_error_func_ignore,
+                                                                nullptr, &error, nullptr, nullptr);
+    if (!module) return nullptr;
+    // Notes struck before a seek's row sound on from where they would be.
+    openmpt_module_ctl_set_boolean(module, "seek.sync_samples", 1);
+    unsigned length = unsigned(data[songLengthOffset]) | unsigned(data[songLengthOffset + 1]) << 8;
+    unsigned restart = unsigned(data[restartOffset]) | unsigned(data[restartOffset + 1]) << 8;
+    // A restart past the order list goes back to the start, as players do.
+    int restartOrder = restart < length ? int(restart) : 0;
+    return new FMUSIC_MODULE{module, restartOrder, false};
+}
+
+FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
+    if (!path) return nullptr;
+    std::vector<std::uint8_t> bytes = readSongFile(path);
+    return openSong(bytes.data(), bytes.size());
+}
+
+signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping) {
+    if (!song) return 0;
+    std::lock_guard<std::mutex> guard(lock);
+    song->looping = looping != 0;
+    openmpt_module_set_repeat_count(song->module, looping ? repeatForever : playOnce);
+    return 1;
+}
+
+signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds) {
+    if (!song || !std::isfinite(seconds) || seconds < 0) return 0;
+    std::lock_guard<std::mutex> guard(lock);
+    // The player counts time in whole samples of the rate it last mixed at
+    // (48 kHz before the first read), so its row times, and the song's
+    // length, are only those of play at our rate once it has been told it;
+    // reading no frames does that.
+    openmpt_module_read_interleaved_float_stereo(song->module, rate, 0, skipped);
+    double target = firstPassTime(song, seconds);
+    double at = seekRowAtOrBefore(song->module, target);
+    // The rest of the way to the sample, decoded as play would decode it.
+    auto left = std::size_t(std::llround(std::max(0.0, target - at) * rate));
+    while (left > 0) {
+        std::size_t frames = std::min(left, skipFrames);
+        if (mixLocked(song, skipped, frames) < frames) break;
+        left -= frames;
+    }
+    return 1;
+}
+
+signed char FMUSIC_FreeSong(FMUSIC_MODULE *song) {
+    if (!song) return 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (song == playing) playing = nullptr;
+    }
+    openmpt_module_destroy(song->module);
+    delete song;
+    return 1;
+}
+
+std::size_t mixSong(FMUSIC_MODULE *song, float *out, std::size_t frames) {
+    std::lock_guard<std::mutex> guard(lock);
+    return mixLocked(song, out, frames);
+}
+
+void setSongRate(int newRate) {
+    if (newRate <= 0) return;
+    std::lock_guard<std::mutex> guard(lock);
+    rate = newRate;
+}
+
+void setPlayingSong(FMUSIC_MODULE *song) {
+    std::lock_guard<std::mutex> guard(lock);
+    playing = song;
+}
+
+std::size_t mixPlayingSong(float *out, std::size_t frames) {
+    std::lock_guard<std::mutex> guard(lock);
+    return mixLocked(playing, out, frames);
+}
