@@ -24,7 +24,9 @@
 // vectoriser makes it one store (one AVX2 register, two SSE2 ones). GCC at
 // -O3 unrolls such short loops first, and its basic-block vectoriser then
 // splits the eight stores into four with shuffles between them, which
-// costs the sky band half its speed. GCC and Clang both read the pragma.
+// costs the sky band half its speed. GCC only: Clang unrolls such loops
+// completely and stores the group at once at every level, but kept from
+// unrolling it makes the loop one of masked stores, four times slower.
 //
 // ORVANELLE_SHUFFLE picks lanes of two vectors by constant indices. GCC's
 // own __builtin_shuffle takes the indices as a vector, which Clang lacks;
@@ -53,7 +55,11 @@
 #define ORVANELLE_AVX2_CLONES_OUT_OF_LINE [[gnu::noinline]]
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__)
 #define ORVANELLE_GROUP_LOOP _Pragma("GCC unroll 1")
+#else
+#define ORVANELLE_GROUP_LOOP
+#endif
 
 // The vector whose lane k is lane (k-th index) of a and b joined: indices 0
 // to n - 1 pick a's n lanes, n to 2n - 1 b's; as many indices as a has
