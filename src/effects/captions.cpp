@@ -73,6 +73,7 @@ void lightenPixel(int px, int py, int v, int fade) {
     const Bytes out = v == 0 ? o : lit;
     std::uint32_t words[groupPixels];
     std::memcpy(words, &out, sizeof words);
+    ORVANELLE_GROUP_LOOP
     for (int i = 0; i < groupPixels; ++i)
         putPixel(px + i, py, redOf(words[i]), greenOf(words[i]), blueOf(words[i]));
 }

@@ -27,6 +27,7 @@ static_assert(logoWidth == screenWidth && logoWidth % unpackPixels == 0);
     crossFadeBytes(reinterpret_cast<const std::uint8_t *>(old),
                    reinterpret_cast<const std::uint8_t *>(ink), static_cast<std::uint16_t>(a),
                    reinterpret_cast<std::uint8_t *>(mixed));
+    ORVANELLE_GROUP_LOOP
     for (int i = 0; i < unpackPixels; ++i)
         putPixel(x + i, y, redOf(mixed[i]), greenOf(mixed[i]), blueOf(mixed[i]));
 }

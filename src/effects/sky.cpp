@@ -15,6 +15,7 @@ constexpr int groups = screenWidth / unpackPixels;
 [[gnu::always_inline]] inline void putGroup(const std::uint8_t *from, int skip, int x, int y) {
     std::uint32_t words[unpackPixels];
     unpackGroup(from, skip, words);
+    ORVANELLE_GROUP_LOOP
     for (int i = 0; i < unpackPixels; ++i)
         putPixel(x + i, y, redOf(words[i]), greenOf(words[i]), blueOf(words[i]));
 }

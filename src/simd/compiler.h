@@ -2,7 +2,7 @@
 //
 // Everything else in the scene is ISO C++20 plus GNU vector types (the
 // vector_size attribute and its operators), which GCC, Clang and
-// Emscripten's Clang all take as they are. Two things are not shared:
+// Emscripten's Clang all take as they are. What is not shared:
 //
 // ORVANELLE_AVX2_CLONES marks the frame's hot row loops. On x86-64, with a
 // compiler that has the attribute, such a function is built twice, for AVX2
@@ -18,6 +18,15 @@
 // ORVANELLE_AVX2_CLONES_OUT_OF_LINE marks such a function that must also
 // never be inlined: clones never are (and Clang refuses noinline beside
 // them), a single build is marked noinline.
+//
+// ORVANELLE_GROUP_LOOP goes before the loop that writes one group of eight
+// pixels through putPixel, so that it stays a loop until the loop
+// vectoriser makes it one store (one AVX2 register, two SSE2 ones). GCC at
+// -O3 unrolls such short loops first, and its basic-block vectoriser then
+// splits the eight stores into four with shuffles between them, which
+// costs the sky band half its speed. GCC only: Clang unrolls such loops
+// completely and stores the group at once at every level, but kept from
+// unrolling it makes the loop one of masked stores, four times slower.
 //
 // ORVANELLE_SHUFFLE picks lanes of two vectors by constant indices. GCC's
 // own __builtin_shuffle takes the indices as a vector, which Clang lacks;
@@ -44,6 +53,12 @@
 #else
 #define ORVANELLE_AVX2_CLONES
 #define ORVANELLE_AVX2_CLONES_OUT_OF_LINE [[gnu::noinline]]
+#endif
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORVANELLE_GROUP_LOOP _Pragma("GCC unroll 1")
+#else
+#define ORVANELLE_GROUP_LOOP
 #endif
 
 // The vector whose lane k is lane (k-th index) of a and b joined: indices 0

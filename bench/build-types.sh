@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# build-types.sh - the frame's cost in the three ways the scene is built:
+# CMake's default (RelWithDebInfo, -O2), Release (-O3) and Debian's
+# packaging flags (dpkg-buildflags, build type None), with one compiler.
+#
+#   bench/build-types.sh [--compiler gcc|clang] [--real]
+#
+# Builds the benchmark and the capture tool of each into a folder of its own
+# (build-types/COMPILER/TYPE in the checkout, warnings as errors), runs the
+# benchmark of each once, one after the other, with 10 repetitions, and
+# prints one table of medians: frame 0, the heaviest frame of 0-5400 (each
+# build searches for it itself, so the frame may differ), the copy of one
+# frame buffer, and the heaviest frame as a multiple of the copy. Then checks
+# with bench/same-frames.sh (--real passed on) that the three draw the same
+# frames; exits 1 if they do not. The times are CPU time per iteration, not
+# wall time as in orvanelle-bench's own ratios: on a machine shared with
+# other work, wall time counts the slices the process waits to run, which
+# say nothing of the build. Other work still slows both a frame and the copy
+# (caches, memory); the medians damp that, and the ratios rise with it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+compiler=gcc
+real=()
+while (($#)); do
+    case "$1" in
+    --compiler) compiler="${2:-}"; shift 2 ;;
+    --real) real=(--real); shift ;;
+    *) echo "usage: $0 [--compiler gcc|clang] [--real]" >&2; exit 2 ;;
+    esac
+done
+case "$compiler" in
+gcc) cc=gcc cxx=g++ ;;
+clang) cc=clang cxx=clang++ ;;
+*) echo "error: --compiler is gcc or clang" >&2; exit 2 ;;
+esac
+jobs="${JOBS:-$(nproc)}"
+types=(RelWithDebInfo Release Debian)
+
+# configure TYPE DIR: the build type, or for Debian the flags a package build
+# passes (debhelper adds CPPFLAGS to the compiler flags for CMake).
+configure() {
+    local type="$1" dir="$2"
+    local args=(-S "$root" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
+        -DBUILD_TESTING=ON -DORVANELLE_WERROR=ON)
+    if [[ "$type" == Debian ]]; then
+        local cppflags
+        cppflags="$(dpkg-buildflags --get CPPFLAGS)"
+        CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+            CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+            LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+            cmake "${args[@]}" -DCMAKE_BUILD_TYPE=None >/dev/null
+    else
+        cmake "${args[@]}" -DCMAKE_BUILD_TYPE="$type" >/dev/null
+    fi
+}
+
+for type in "${types[@]}"; do
+    dir="$root/build-types/$compiler/$type"
+    echo "building $compiler $type in $dir" >&2
+    configure "$type" "$dir"
+    cmake --build "$dir" --parallel "$jobs" --target orvanelle-bench orvanelle-capture >/dev/null
+done
+
+# median NAME_PATTERN CSV: the median's CPU time in microseconds of the one
+# benchmark whose name matches.
+median() {
+    awk -F, -v want="$1" '
+        $1 ~ want && $1 ~ /_median"$/ {
+            t = $4; u = $5
+            if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000; else if (u == "s") t *= 1e6
+            printf "%.2f", t
+        }' "$2"
+}
+
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+printf '\n| build | frame 0 µs | heaviest frame µs | copy µs | ratio |\n|---|---|---|---|---|\n'
+for type in "${types[@]}"; do
+    dir="$root/build-types/$compiler/$type"
+    csv="$results/$type.csv"
+    # The benchmark reads data/ from the working directory; its own report
+    # is shown only if it fails.
+    (cd "$root" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
+        --benchmark_min_time=0.2 --benchmark_filter='memcpy|frame 0 |heaviest' \
+        --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
+        { cat "$results/log" >&2; exit 1; }
+    quiet="$(median '^"frame 0 ' "$csv")"
+    heavy="$(median 'heaviest' "$csv")"
+    frame="$(awk -F, '/heaviest/ { sub(/^"frame /, "", $1); sub(/ .*/, "", $1); print $1; exit }' "$csv")"
+    copy="$(median 'memcpy' "$csv")"
+    ratio="$(awk -v h="$heavy" -v c="$copy" 'BEGIN { printf "%.2f", h / c }')"
+    printf '| %s %s | %s | %s (frame %s) | %s | %s× |\n' "$compiler" "$type" "$quiet" "$heavy" \
+        "$frame" "$copy" "$ratio"
+done
+echo
+first="$root/build-types/$compiler/${types[0]}/bin/orvanelle-capture"
+for type in "${types[@]:1}"; do
+    printf '%s against %s: ' "$type" "${types[0]}"
+    "$root/bench/same-frames.sh" "${real[@]}" "$first" "$root/build-types/$compiler/$type/bin/orvanelle-capture"
+done
