@@ -252,21 +252,13 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
     }
 }
 
-// GCC says so with a macro, Clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitized = false;
-#endif
-
 // Memory that runs out is an exception, not an error code: it too fails the
 // export with one line and no file. Without a song, the first allocation
 // that the 20 MB limit refuses is the scaled frame's (2560x1920 words).
 TEST_F(VideoCli, MemoryRunningOutFailsAndLeavesNoFile) {
-    if (addressSanitized)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
     fs::remove(dir.path / "music/music.xm");
     const ToolRun run =
         capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 8", "ulimit -v 20000;");
