@@ -7,12 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
+#include "effects/birds.h"
 #include "scene/frame.h"
 #include "scene/loop.h"
-#include "effects/birds.h"
 
 const std::string frameCopyName = "memcpy 256000 bytes";
 
@@ -53,6 +54,11 @@ clock::duration leastDrawTime(const SceneState &state, int timings) {
 }
 
 void copyFrame(benchmark::State &st) {
+    // Real bytes from a source the compiler cannot see into: left all zero
+    // it would copy from the one zero page the kernel maps for untouched
+    // memory, always in cache, or (Clang) turn the copy into a memset.
+    std::fill(std::begin(copySource), std::end(copySource), 0x00c08040u);
+    benchmark::DoNotOptimize(copySource);
     for (auto _ : st) {
         std::memcpy(copyTarget, copySource, sizeof copyTarget);
         benchmark::DoNotOptimize(copyTarget);

@@ -13,15 +13,20 @@ installPackages() {
                 missing+=("$pkg")
         done <"$ROOT/scripts/$list"
     done
-    ((${#missing[@]} == 0)) && return 0
-    echo "Installing: ${missing[*]}" >&2
+    installPackageNames "${missing[@]}"
+}
+
+# installPackageNames PACKAGE... : installs these packages with apt-get.
+installPackageNames() {
+    (($# == 0)) && return 0
+    echo "Installing: $*" >&2
     local sudo=()
     if ((EUID != 0)); then
-        command -v sudo >/dev/null || { echo "error: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+        command -v sudo >/dev/null || { echo "error: need root or sudo to install $*" >&2; exit 1; }
         sudo=(sudo)
     fi
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" >&2
 }
 
 # configureTree DIR [cmake options...]

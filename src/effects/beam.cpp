@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "simd/clones.h"
 #include "scene/frame.h"
+#include "simd/compiler.h"
 
 namespace {
 constexpr int lastRow = 127;
@@ -43,15 +43,10 @@ inline void brightenSpan(int row, int first, int end, int boost) {
                  blueOf(old));
     }
 }
-} // namespace
-
-bool beamVisible(const SceneState &state) {
-    return state.beamPos < screenWidth - double(state.beamWidth);
-}
 
 // Built for AVX2 as well: with the span's ends known before the row, each
 // row is a loop of 32-bit lanes, eight pixels a step.
-ORVANELLE_AVX2_CLONES void drawBeam(const SceneState &state) {
+ORVANELLE_AVX2_CLONES void beamRows(const SceneState &state) {
     const float lampX = static_cast<float>(double(lampColumn) - state.scroll);
     const float stepLeft = static_cast<float>((spread - state.beamPos) / rowSteps);
     const float stepRight =
@@ -67,4 +62,13 @@ ORVANELLE_AVX2_CLONES void drawBeam(const SceneState &state) {
         left = static_cast<float>(left - stepLeft);
         right = static_cast<float>(right - stepRight);
     }
+}
+} // namespace
+
+bool beamVisible(const SceneState &state) {
+    return state.beamPos < screenWidth - double(state.beamWidth);
+}
+
+void drawBeam(const SceneState &state) {
+    beamRows(state);
 }

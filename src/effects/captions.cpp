@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "scene/assets.h"
-#include "simd/byte_blend.h"
-#include "simd/clones.h"
 #include "scene/frame.h"
+#include "simd/byte_blend.h"
+#include "simd/compiler.h"
 
 const Caption captionSchedule[captionCount] = {
     {0, 1500, 256, 100, 30, 1}, {1, 2100, 256, 120, 50, 1}, {2, 2700, 256, 140, 70, 1},
@@ -54,14 +54,15 @@ void lightenPixel(int px, int py, int v, int fade) {
     if (px < 0 || px > screenWidth - groupPixels || py < 0 || py >= screenHeight) return;
     // Each half holds the eight ink bytes twice; the fourth byte of a word
     // is a don't-care, cleared by the mask.
-    const Bytes spread{0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,
-                       20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23};
     std::uint64_t eight;
     std::memcpy(&eight, ink, sizeof eight);
     // Most of a caption row is bare sheet, and bare pixels are left alone.
     if (eight == 0) return;
+    const Bytes copies = Bytes(Quads{eight, eight, eight, eight});
     const Bytes v = Bytes(
-        Words(__builtin_shuffle(Bytes(Quads{eight, eight, eight, eight}), spread)) & channelBits);
+        Words(ORVANELLE_SHUFFLE(copies, copies, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 20,
+                                20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23)) &
+        channelBits);
     Bytes o;
     std::memcpy(&o, pixel + py * screenWidth + px, sizeof o);
     const Bytes m = v > o ? v : o;
@@ -100,9 +101,9 @@ int captionFade(int elapsed, int duration) {
     return static_cast<int>((fadeSpan / duration) * std::abs(elapsed - duration / 2));
 }
 
-void setText(int line, int frame, int start, int duration, int x, int y, int slide) {
+void setText(int line, std::int64_t frame, int start, int duration, int x, int y, int slide) {
     if (frame <= start || frame >= start + duration) return;
-    const int elapsed = frame - start;
+    const int elapsed = static_cast<int>(frame - start); // below duration
     const int fade = captionFade(elapsed, duration);
     const double shift = slide ? elapsed / double(slideRate) : 0.0;
     // Sheet column c lands on trunc(x + c - shift). Where x + c >= shift that
@@ -127,7 +128,7 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
     }
 }
 
-void drawCaptions(int first, int last, int frame) {
+void drawCaptions(int first, int last, std::int64_t frame) {
     for (int i = first; i < last; ++i) {
         const Caption &c = captionSchedule[i];
         setText(c.line, frame, c.start, c.duration, c.x, c.y, c.slide);

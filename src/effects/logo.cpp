@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "scene/assets.h"
-#include "simd/byte_blend.h"
-#include "simd/clones.h"
 #include "scene/frame.h"
+#include "simd/byte_blend.h"
+#include "simd/compiler.h"
 #include "simd/rgb_unpack.h"
 
 namespace {
@@ -30,16 +30,11 @@ static_assert(logoWidth == screenWidth && logoWidth % unpackPixels == 0);
     for (int i = 0; i < unpackPixels; ++i)
         putPixel(x + i, y, redOf(mixed[i]), greenOf(mixed[i]), blueOf(mixed[i]));
 }
-} // namespace
 
-// Built for AVX2 beside the baseline: the logo's bytes come in threes and
-// unpack with byte shuffles, as the sky band's do, and the blend wants
-// 16-bit multiplies.
-ORVANELLE_AVX2_CLONES void drawLogo(int frame, int start) {
-    if (frame <= start) return;
-    // Subtracting in 64 bits keeps a start far below frame from overflowing.
-    const unsigned a =
-        static_cast<unsigned>(std::min<long long>((long long)frame - start, fullWeight));
+// The whole logo faded in by weight a (0-255). Built for AVX2 beside the
+// baseline: the logo's bytes come in threes and unpack with byte shuffles,
+// as the sky band's do, and the blend wants 16-bit multiplies.
+ORVANELLE_AVX2_CLONES void fadeLogo(unsigned a) {
     for (int r = 0; r < logoHeight; ++r) {
         const std::uint8_t *row = logo + std::size_t(r) * logoWidth * 3;
         for (int g = 0; g < groups - 1; ++g)
@@ -47,4 +42,10 @@ ORVANELLE_AVX2_CLONES void drawLogo(int frame, int start) {
         fadeGroup(row + (groups - 1) * unpackBytes, unpackLastSkip, (groups - 1) * unpackPixels,
                   logoTop + r, a);
     }
+}
+} // namespace
+
+void drawLogo(std::int64_t frame, int start) {
+    if (frame <= start) return;
+    fadeLogo(static_cast<unsigned>(std::min<std::int64_t>(frame - start, fullWeight)));
 }

@@ -2,8 +2,8 @@
 #include "effects/sky.h"
 
 #include "scene/assets.h"
-#include "simd/clones.h"
 #include "scene/frame.h"
+#include "simd/compiler.h"
 #include "simd/rgb_unpack.h"
 
 namespace {
@@ -18,16 +18,19 @@ constexpr int groups = screenWidth / unpackPixels;
     for (int i = 0; i < unpackPixels; ++i)
         putPixel(x + i, y, redOf(words[i]), greenOf(words[i]), blueOf(words[i]));
 }
-} // namespace
 
-// Row by row, each group written as soon as it is unpacked: no staging line
-// to copy.
-ORVANELLE_AVX2_CLONES void drawSky(const SceneState &state) {
-    const int left = static_cast<int>(state.scroll);
+// The band from panorama column `left` on, row by row, each group written
+// as soon as it is unpacked: no staging line to copy.
+ORVANELLE_AVX2_CLONES void skyBand(int left) {
     for (int y = 0; y < skyRows; ++y) {
         const std::uint8_t *row = picture + (std::size_t(y) * pictureWidth + left) * 3;
         for (int g = 0; g < groups - 1; ++g)
             putGroup(row + g * unpackBytes, 0, g * unpackPixels, y);
         putGroup(row + (groups - 1) * unpackBytes, unpackLastSkip, (groups - 1) * unpackPixels, y);
     }
+}
+} // namespace
+
+void drawSky(const SceneState &state) {
+    skyBand(static_cast<int>(state.scroll));
 }

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "simd/clones.h"
 #include "scene/frame.h"
+#include "simd/compiler.h"
 
 namespace {
 constexpr double nearlyTwoPi = 6.283;
@@ -20,7 +20,7 @@ constexpr int mirrorRow = 127;
 // Kept out of line: inlined, the compiler looks at the row loop as part of
 // the outer one and gives up on both. Built for AVX2 as well, to copy 32
 // bytes a step.
-[[gnu::noinline]] ORVANELLE_AVX2_CLONES void copyRow(const std::uint32_t *__restrict from, int to) {
+ORVANELLE_AVX2_CLONES_OUT_OF_LINE void copyRow(const std::uint32_t *__restrict from, int to) {
     // Known to be on screen, putPixel's row test folds away.
     if (to < waterTop || to >= screenHeight) return;
     for (int k = 0; k < screenWidth; ++k)

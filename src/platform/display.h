@@ -7,11 +7,13 @@
 // and handles the window's events: Escape or a close request closes the
 // display and ends the process with status 0, from inside ptc_update.
 //
-// Each ptc_update is one shown frame at 60 Hz: by page flipping when the
-// display runs at 60 Hz and its flips keep that pace, otherwise by a precise
-// clock (pacer.h). While the window is minimised, hidden or without input
-// focus nothing is shown and ptc_update returns after about a millisecond,
-// so the caller's timeline runs on unseen.
+// Each ptc_update is one shown frame at 60 Hz, never shown before its place
+// on the grid: page flipping paces when its flips keep 60 Hz within 0.1%,
+// otherwise a precise clock does, with the flips still waiting for the
+// blank on faster displays (pacer.h). The flips are judged as the demo runs,
+// and afresh when the window moves to another display or a display changes. While the window is
+// minimised, hidden or without input focus nothing is shown and ptc_update returns after about a
+// millisecond, so the caller's timeline runs on unseen.
 //
 // Where OpenGL runs only on Mesa's software rasterisers (no GPU), SDL's own
 // software renderer draws instead, at a fraction of the CPU, unless

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd/compiler.h"
+
 constexpr int unpackPixels = 8;                  // pixels per group
 constexpr int unpackBytes = unpackPixels * 3;    // bytes they are read from
 constexpr int unpackLastSkip = 32 - unpackBytes; // see unpackGroup
@@ -30,10 +32,12 @@ constexpr int unpackLastSkip = 32 - unpackBytes; // see unpackGroup
     // every three bytes, and the mask clears the top byte. Vectors stay
     // inside: passed or returned, they would change the calling convention
     // between the builds.
-    const Words spread = skip ? Words{2, 3, 4, 4, 5, 6, 7, 7} : Words{0, 1, 2, 2, 3, 4, 5, 5};
-    const Bytes halves = Bytes(__builtin_shuffle(Words(in), spread));
-    const Bytes reverse{2,  1,  0,  0,  5,  4,  3,  0,  8,  7,  6,  0,  11, 10, 9,  0,
-                        18, 17, 16, 16, 21, 20, 19, 16, 24, 23, 22, 16, 27, 26, 25, 16};
-    const Words words = Words(__builtin_shuffle(halves, reverse)) & channelBits;
+    const Words packed = Words(in);
+    const Bytes halves = Bytes(skip ? ORVANELLE_SHUFFLE(packed, packed, 2, 3, 4, 4, 5, 6, 7, 7)
+                                    : ORVANELLE_SHUFFLE(packed, packed, 0, 1, 2, 2, 3, 4, 5, 5));
+    const Words words =
+        Words(ORVANELLE_SHUFFLE(halves, halves, 2, 1, 0, 0, 5, 4, 3, 0, 8, 7, 6, 0, 11, 10, 9, 0,
+                                18, 17, 16, 16, 21, 20, 19, 16, 24, 23, 22, 16, 27, 26, 25, 16)) &
+        channelBits;
     std::memcpy(to, &words, sizeof words);
 }

@@ -77,7 +77,13 @@ void operator delete[](void *p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// GCC names AddressSanitizer by a macro, Clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(UNDER_ASAN)
 #define COUNTS_MALLOC 1
 // glibc's own entry points, which the replacements forward to.
 extern "C" void *__libc_malloc(std::size_t);
@@ -97,8 +103,10 @@ constexpr int passes = 10000;
 
 TEST(Allocation, TheCountersSeeAnAllocation) {
     // Without this, a replacement that is never linked in would pass below.
+    // A direct call, not a new-expression, which the compiler may elide
+    // (Clang does) when the object is deleted unused.
     const long before = newCalls;
-    delete new int(1);
+    ::operator delete(::operator new(sizeof(int)));
     EXPECT_EQ(newCalls, before + 1);
 #ifdef COUNTS_MALLOC
     const long mallocBefore = mallocCalls;

@@ -12,6 +12,7 @@
 
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
+#include "platform/random_shield.h"
 #include "platform/sdl/quiet.h"
 #include "platform/sound.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr const char *desktopDrivers = "x11,wayland";
 constexpr int windowWidth = 640; // a window's size at first
 constexpr int windowHeight = 480;
-constexpr int pageFlipRate = 60;
 constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
@@ -41,10 +41,7 @@ int frameWidth = 0;
 int frameHeight = 0;
 PictureFit fit{};
 bool letterboxed = false; // bars around the picture, to be cleared each frame
-bool pageFlipping = false;
-bool flipsJudged = false; // the probe has found the flips steady
 Pacer pacer;
-VsyncProbe probe;
 
 // Returns the monotonic clock in nanoseconds.
 std::int64_t monotonicNow() {
@@ -127,16 +124,16 @@ bool drawsOnSoftwareGl() {
     return false;
 }
 
-// Makes a renderer, accelerated first; page flipping only if asked for.
+// Makes a renderer, accelerated first, with page flipping whatever the
+// display's refresh rate: the pacer judges the flips as they come.
 // OpenGL without a GPU is left for SDL's own software renderer, unless the
 // user chose a renderer: rasterising the two scaling steps in OpenGL costs
 // several cores, SDL's scalers on a shared-memory image a fraction of one,
 // for the same sharp blocks and seams within a few levels of each other.
 // Neither flips in step with the display, so the clock paces both.
 // Returns false when no renderer can be made.
-bool makeRenderer(bool wantPageFlipping) {
-    Uint32 accelerated =
-        SDL_RENDERER_ACCELERATED | (wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0);
+bool makeRenderer() {
+    Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, accelerated);
     const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
@@ -148,8 +145,8 @@ bool makeRenderer(bool wantPageFlipping) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
     SDL_RendererInfo info{};
-    pageFlipping =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    judgeAfresh(pacer, SDL_GetRendererInfo(renderer, &info) == 0 &&
+                           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
     return true;
 }
 
@@ -174,7 +171,7 @@ bool makeWindow() {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(choice.monitor, &desktop) != 0) return false;
     window = createWindow(desktop);
-    if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
+    if (!window || !makeRenderer()) return false;
     frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      frameWidth, frameHeight);
     if (!frameTexture) return false;
@@ -207,6 +204,12 @@ bool openWindow() {
     return true;
 }
 
+// A window on another display, or a display whose mode changed, may flip
+// at another rate: page flipping is asked for again and judged afresh.
+void rejudgeFlips() {
+    judgeAfresh(pacer, SDL_RenderSetVSync(renderer, 1) == 0);
+}
+
 // With verbose, one line on stderr of what was chosen: renderer, window and
 // how the picture is drawn into it and paced.
 void reportChoice() {
@@ -221,7 +224,7 @@ void reportChoice() {
                  choice.windowed ? "window" : "full screen", choice.monitor, width, height,
                  info.name ? info.name : "?", fit.width, fit.height,
                  sharpTexture ? "whole-factor step then smoothed" : "one nearest-neighbour step",
-                 pageFlipping ? "page flipping" : "the clock");
+                 pacer.vsync ? "the clock, page flips judged as they come" : "the clock");
 }
 
 // Switches between full screen and the window by making the window anew in
@@ -230,12 +233,11 @@ void reportChoice() {
 // a new full-screen window takes the desktop's size by itself. The window
 // comes back at the size it last had (640x480 at first). When the other
 // mode cannot be made, the one that was is made again; when neither can,
-// the run ends with status 1, as when the display does not open.
+// the run ends with status 1, as when the display does not open. The new
+// renderer's flips are judged afresh (makeRenderer).
 void switchFullScreen() {
     if (choice.windowed) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     closeDisplay();
-    probe = VsyncProbe{};
-    flipsJudged = false;
     // The drivers under the renderer may talk on stderr, as at the opening.
     const int saved = muteStderr();
     bool made = false;
@@ -271,6 +273,10 @@ void handleEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) rejudgeFlips();
+            break;
+        case SDL_DISPLAYEVENT:
+            rejudgeFlips();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -339,6 +345,8 @@ bool displayMonitorMissing() {
 
 int ptc_open(const char *title, int width, int height) {
     if (window || width <= 0 || height <= 0) return 0;
+    // SDL's video drivers and the OpenGL driver the renderer loads.
+    RandomShield shield;
     frameWidth = width;
     frameHeight = height;
     silenceSdlLog();
@@ -361,24 +369,17 @@ int ptc_open(const char *title, int width, int height) {
 
 int ptc_update(const std::uint32_t *buffer) {
     if (!window || !buffer) return 0;
+    // The drivers that handle the events and draw and present the frame.
+    RandomShield shield;
     handleEvents();
     if (windowUnseen()) {
         waitInactive(pacer, systemClock);
-        // The probe needs an unbroken chain of flips.
-        probe = VsyncProbe{};
         return 1;
     }
     bool drawn = drawPicture(buffer);
-    if (!pageFlipping) waitForFrame(pacer, systemClock);
+    waitForFrame(pacer, systemClock);
     SDL_RenderPresent(renderer);
-    if (pageFlipping && !flipsJudged) {
-        VsyncVerdict verdict = watchVsync(probe, monotonicNow());
-        flipsJudged = verdict == VsyncVerdict::steady;
-        if (verdict == VsyncVerdict::offPace) {
-            // The flips do not come at 60 Hz after all: pace by the clock.
-            SDL_RenderSetVSync(renderer, 0);
-            pageFlipping = false;
-        }
-    }
+    // Flips that hold the timeline below 60 Hz: the clock alone paces.
+    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff) SDL_RenderSetVSync(renderer, 0);
     return drawn ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -78,14 +80,39 @@ std::vector<std::uint32_t> readFramePng(const fs::path &path) {
     return words;
 }
 
-// Frame 0 as the capture tool renders it in workDir.
-std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+// Frames 0 to last as the capture tool renders them in workDir; empty on failure.
+std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, int last) {
     fs::path out = workDir / "capture";
     std::string command = "cd '" + workDir.string() +
-                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0 --out '" + out.string() +
-                          "' >/dev/null 2>&1";
+                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0-" + std::to_string(last) +
+                          " --out '" + out.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
-    return readFramePng(out / "frame-00000.png");
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int n = 0; n <= last; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", n);
+        frames.push_back(readFramePng(out / name));
+        if (frames.back().empty()) return {};
+    }
+    return frames;
+}
+
+// Frame 0 as the capture tool renders it in workDir.
+std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+    std::vector<std::vector<std::uint32_t>> frames = capturedFrames(workDir, 0);
+    return frames.empty() ? std::vector<std::uint32_t>{} : frames.front();
+}
+
+// Rows first to first + shot.height / 6 - 1 of the 320x200 frame, from a
+// grab of the 1600x1200 screen from row 6 * first: the top-left pixel of
+// each block.
+std::vector<std::uint32_t> frameRowsOnScreen(const Screenshot &shot) {
+    std::vector<std::uint32_t> rows;
+    for (int row = 0; row < shot.height / blockHeight; ++row)
+        for (int column = 0; column < frameWidth; ++column)
+            rows.push_back(shot.pixels[std::size_t(row * blockHeight) * screenWide +
+                                       std::size_t(column * blockWidth)]);
+    return rows;
 }
 
 class DemoTest : public ::testing::Test {
@@ -112,14 +139,30 @@ class DemoTest : public ::testing::Test {
     }
 
     // Starts the server and the demo with arguments and waits for its
-    // window; returns it.
+    // window; returns it. With preload, the demo alone runs with that
+    // library preloaded.
     unsigned long startOnScreen(int width = screenWide, int height = screenTall,
                                 const std::vector<std::string> &arguments = {},
-                                const std::string &diskAudioFile = "/dev/null") {
+                                const std::string &diskAudioFile = "/dev/null",
+                                const char *preload = nullptr) {
         screen = startVirtualScreen(width, height);
         if (screen.pid <= 0) return 0;
+        const char *sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        std::string savedOptions = sanitizerOptions ? sanitizerOptions : "";
+        if (preload) {
+            setenv("LD_PRELOAD", preload, 1);
+            // A preloaded library comes before AddressSanitizer's runtime.
+            setenv("ASAN_OPTIONS", (savedOptions + ":verify_asan_link_order=0").c_str(), 1);
+        }
         run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, arguments,
                         diskAudioFile);
+        if (preload) {
+            unsetenv("LD_PRELOAD");
+            if (sanitizerOptions)
+                setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+            else
+                unsetenv("ASAN_OPTIONS");
+        }
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
 
@@ -171,6 +214,29 @@ TEST_F(DemoTest, WithoutAnyAssetsItRunsAndEndsOnEscape) {
         ASSERT_EQ(p, 0u);
 }
 
+TEST_F(DemoTest, ASongThatIsNoSongLeavesItSilentNotStalled) {
+    // Read whole, /dev/zero would exhaust memory before the window opened,
+    // and a FIFO with no writer would block the start for ever.
+    const struct {
+        const char *name;
+        void (*make)(const fs::path &song);
+    } cases[] = {
+        {"/dev/zero", [](const fs::path &song) { fs::create_symlink("/dev/zero", song); }},
+        {"a FIFO", [](const fs::path &song) { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(workDir / "music");
+        c.make(workDir / "music" / "music.xm");
+        ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        EXPECT_EQ(demoOutput(run), "");
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
     writePanorama();
     struct Case {
@@ -186,6 +252,111 @@ TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
         EXPECT_EQ(demoOutput(run), "");
         fs::remove(run.outputPath);
     }
+}
+
+// Names the frame on screen by comparing it with the capture tool's frames
+// 0-719 of the fixture panorama. Until the flock comes on screen only the
+// ripple moves, and it repeats every 50 frames: a frame less than 50 frames
+// into the run is named by that alone. From frame 424 on no two of frames
+// 0-719 look alike, so a screenshot there names its frame outright, and
+// only if the flock flies exactly as in the capture.
+class DemoTimelineTest : public DemoTest {
+  protected:
+    static constexpr int rippleFrames = 50;
+    static constexpr int lastTold = 719;
+    // Only the rows that tell frames apart are grabbed, the flock's and the
+    // top of the water, so that a grab takes a short moment.
+    static constexpr int firstRow = 80;
+    static constexpr int rows = 56;
+    using Steady = std::chrono::steady_clock;
+
+    struct Seen {
+        std::vector<int> frames; // every frame up to `last` that the screen showed
+        Steady::time_point before, after;
+    };
+
+    void SetUp() override {
+        DemoTest::SetUp();
+        writePanorama();
+        for (std::vector<std::uint32_t> &frame : capturedFrames(workDir, lastTold))
+            frames.emplace_back(frame.begin() + firstRow * frameWidth,
+                                frame.begin() + (firstRow + rows) * frameWidth);
+    }
+
+    Seen look(int last) const {
+        Seen seen;
+        Screenshot shot = grabScreen(screen.display, firstRow * blockHeight, rows * blockHeight,
+                                     &seen.before, &seen.after);
+        if (shot.width != screenWide || shot.height != rows * blockHeight) return seen;
+        std::vector<std::uint32_t> picture = frameRowsOnScreen(shot);
+        for (int n = 0; n <= last; ++n)
+            if (frames[std::size_t(n)] == picture) seen.frames.push_back(n);
+        return seen;
+    }
+
+    // Looks until one of the first frames shows; its frames empty if none did.
+    Seen lookForAFirstFrame() const {
+        Seen first = look(rippleFrames - 1);
+        for (int tries = 0; tries < 100 && first.frames.empty(); ++tries)
+            first = look(rippleFrames - 1);
+        return first;
+    }
+
+    std::vector<std::vector<std::uint32_t>> frames;
+};
+
+TEST_F(DemoTimelineTest, ShownFrameKeepsToTheClockFromTheStart) {
+    constexpr double secondsIn = 9; // frame 540
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+    Seen first = lookForAFirstFrame();
+    ASSERT_EQ(first.frames.size(), 1u) << "no early frame seen";
+    // Each frame shows for a period from its place on the grid: frame 0's
+    // place lies between these two moments.
+    auto frameTime = [](int n) { return std::chrono::duration<double>(n / 60.0); };
+    auto earliest = first.before - frameTime(first.frames[0] + 1);
+    auto latest = first.after - frameTime(first.frames[0]);
+    std::this_thread::sleep_until(latest + std::chrono::duration<double>(secondsIn));
+    Seen later = look(lastTold);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(later.frames.size(), 1u) << "the screen shows no one frame of 0-" << lastTold;
+    auto framesBetween = [](auto from, auto to) {
+        return std::chrono::duration<double>(to - from).count() * 60;
+    };
+    int shown = later.frames[0];
+    double low = framesBetween(latest, later.before) - 1;
+    double high = framesBetween(earliest, later.after);
+    // Two frames of slack either way for a busy machine.
+    EXPECT_GE(shown, low - 2) << "behind the clock";
+    EXPECT_LE(shown, high + 2) << "ahead of the clock";
+    RecordProperty("first_frame", first.frames[0]);
+    RecordProperty("frame", shown);
+    RecordProperty("clock_frames", std::to_string(low) + " to " + std::to_string(high));
+}
+
+TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
+    // The preloaded library seeds and draws as the window is made and as
+    // each frame is presented.
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    fs::path log = workDir / "interposer.log";
+    setenv("ORVANELLE_INTERPOSER_LOG", log.c_str(), 1);
+    unsigned long window =
+        startOnScreen(screenWide, screenTall, {}, "/dev/null", ORVANELLE_RANDOM_INTERPOSER_PATH);
+    unsetenv("ORVANELLE_INTERPOSER_LOG");
+    ASSERT_NE(window, 0u) << demoOutput(run);
+    Seen first = lookForAFirstFrame();
+    ASSERT_FALSE(first.frames.empty()) << "no early frame seen";
+    // Frame 600 or so: the flock on screen for three seconds.
+    std::this_thread::sleep_until(first.after + std::chrono::seconds(10));
+    Seen later = look(lastTold);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(later.frames.size(), 1u) << "the screen shows no one captured frame";
+    std::ifstream in(log);
+    std::ostringstream calls;
+    calls << in.rdbuf();
+    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_RenderPresent\n") << "not in front of SDL";
 }
 
 // The picture is drawn by one of two renderers: OpenGL where there is a GPU,

@@ -2,6 +2,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 
 #include <chrono>
@@ -94,8 +95,8 @@ VirtualScreen startVirtualScreen(int width, int height) {
         int sink = open("/dev/null", O_WRONLY);
         dup2(sink, STDOUT_FILENO);
         dup2(sink, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        execl(XVFB_PROGRAM, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+              "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -239,7 +240,7 @@ bool dropFocus(const std::string &display) {
 }
 
 bool pressKey(const std::string &display, const char *key) {
-    return runTool(display, {"xdotool", "key", key}) == 0;
+    return runTool(display, {XDOTOOL_PROGRAM, "key", key}) == 0;
 }
 
 bool requestClose(const std::string &display, unsigned long window) {
@@ -265,7 +266,7 @@ Screenshot takeScreenshot(const std::string &display) {
     int fd = mkstemp(path);
     if (fd < 0) return shot;
     close(fd);
-    bool taken = runTool(display, {"xwd", "-root", "-silent", "-out", path}) == 0;
+    bool taken = runTool(display, {XWD_PROGRAM, "-root", "-silent", "-out", path}) == 0;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
     unlink(path);
@@ -317,4 +318,41 @@ Screenshot waitForPicture(const std::string &display, double seconds) {
         if (lit || std::chrono::steady_clock::now() >= end) return shot;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+Screenshot grabScreen(const std::string &display, int top, int rows, Clock::time_point *before,
+                      Clock::time_point *after) {
+    Screenshot shot;
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return shot;
+    Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes{};
+    XImage *image = nullptr;
+    if (XGetWindowAttributes(x, root, &attributes)) {
+        *before = Clock::now();
+        image = XGetImage(x, root, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes,
+                          ZPixmap);
+        *after = Clock::now();
+    }
+    if (image) {
+        shot.width = image->width;
+        shot.height = image->height;
+        shot.pixels.resize(std::size_t(image->width) * std::size_t(image->height));
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                unsigned long value = XGetPixel(image, x, y);
+                std::uint32_t r = std::uint32_t((value & image->red_mask) >>
+                                                lowestBit(std::uint32_t(image->red_mask)));
+                std::uint32_t g = std::uint32_t((value & image->green_mask) >>
+                                                lowestBit(std::uint32_t(image->green_mask)));
+                std::uint32_t b = std::uint32_t((value & image->blue_mask) >>
+                                                lowestBit(std::uint32_t(image->blue_mask)));
+                shot.pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] =
+                    r << 16 | g << 8 | b;
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return shot;
 }

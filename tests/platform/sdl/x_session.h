@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,3 +75,9 @@ Screenshot takeScreenshot(const std::string &display);
 // seconds to show the first frame (a software OpenGL driver compiling its
 // shaders), so a fixed wait would test the machine, not the demo.
 Screenshot waitForPicture(const std::string &display, double seconds);
+// Captures rows top to top + rows - 1 of the screen, whole width, in one X
+// request, so at one moment between *before and *after, the steady clock's
+// readings around that request; width 0 on failure.
+Screenshot grabScreen(const std::string &display, int top, int rows,
+                      std::chrono::steady_clock::time_point *before,
+                      std::chrono::steady_clock::time_point *after);

@@ -1,0 +1,166 @@
+// display.cpp - the display layer on a web page's canvas; see display.h.
+//
+// The page (page.js) owns the canvas and the sound; this file keeps the
+// timeline's rules. Shown frames follow the same rule as natively: one pass
+// per animation frame while the browser's frames come steadily at 60 Hz
+// (what page flipping is natively), otherwise the 60 Hz grid of pacer.h, a
+// pass only on the first animation frame at or after its deadline. The
+// calls that wait (the next animation frame, the start gesture) yield to the
+// browser through Asyncify, so main's loop stays the endless loop it is.
+//
+// The page may open at any frame: the passes before it are computed but not
+// shown, then that frame stands still until the first click or key press
+// starts the song and the timeline together. ptc_update never ends the
+// process: a page is closed by its browser.
+//
+// While the page is hidden the browser gives no animation frames and wakes
+// timers about once a second; the timeline keeps its 60 passes a second
+// against the clock, in batches at each wake, none drawn, so it is still in
+// step with the song (which plays on) when the page shows again.
+#include "platform/display.h"
+
+#include <vector>
+
+#include "platform/pacer.h"
+#include "platform/picture_fit.h"
+#include "platform/web/page.h"
+
+namespace {
+
+// Animation frames carry the time their frame began; a pass due up to this
+// much later is shown on that frame, so that timestamps that jitter by a
+// fraction of a millisecond around a 60 Hz deadline do not skip a frame.
+constexpr std::int64_t tickTolerance = 2'000'000; // ns
+// Passes computed between two yields while the page seeks its opening frame.
+constexpr std::int64_t seekChunk = 2048;
+
+int frameWidth = 0;
+int frameHeight = 0;
+std::vector<std::uint8_t> rgba; // the buffer as the canvas takes it: R, G, B, 255
+std::int64_t passes = 0;        // ptc_update calls so far: the frame number of the next buffer
+std::int64_t openFrame = 0;     // the first frame shown
+bool started = false;           // the start gesture has come
+Pacer pacer;
+VsyncProbe probe;
+bool everyTick = false; // animation frames are steady at 60 Hz: one pass per frame
+std::int64_t lastTick = 0;
+int outputWidth = 0;
+int outputHeight = 0;
+PictureFit fit{};
+
+// Milliseconds since the page's time origin to whole nanoseconds, rounded down.
+std::int64_t toNanos(double millis) {
+    return static_cast<std::int64_t>(millis * 1e6);
+}
+
+// Waits for the next animation frame (a timer while hidden) and watches
+// the rate of the visible ones, as page flips are watched natively.
+std::int64_t nextTick(std::int64_t hiddenWake) {
+    lastTick = toNanos(orvanelle_wait_tick(hiddenWake / 1e6));
+    if (!orvanelle_visible()) {
+        probe = VsyncProbe{};
+        everyTick = false;
+        return lastTick;
+    }
+    if (watchVsync(probe, lastTick) == VsyncVerdict::steady) everyTick = true;
+    return lastTick;
+}
+
+std::int64_t tickNow() {
+    return lastTick;
+}
+
+void sleepUntilTick(std::int64_t when) {
+    while (lastTick + tickTolerance < when)
+        nextTick(when);
+}
+
+constexpr PacerClock tickClock{tickNow, sleepUntilTick};
+
+// Waits until the next pass is due. Returns true when it is to be drawn,
+// false for a pass of a hidden page.
+bool waitForPass() {
+    if (!orvanelle_visible()) {
+        // A hidden spell keeps a grid of its own from the moment it began;
+        // the shown grid starts afresh when the page shows again.
+        if (pacer.running) {
+            pacer.origin = toNanos(orvanelle_now());
+            pacer.shown = 0;
+            pacer.running = false;
+        }
+        const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
+        while (toNanos(orvanelle_now()) < due) {
+            nextTick(due);
+            if (orvanelle_visible()) return waitForPass();
+        }
+        pacer.shown += 1;
+        return false;
+    }
+    if (everyTick) {
+        nextTick(0);
+        pacer.shown += 1;
+        return orvanelle_visible();
+    }
+    waitForFrame(pacer, tickClock);
+    return orvanelle_visible();
+}
+
+// Converts the buffer and hands it to the page with its place on the canvas.
+void show(const std::uint32_t *buffer, std::int64_t frame) {
+    const int width = orvanelle_output_width();
+    const int height = orvanelle_output_height();
+    if (width > 0 && height > 0 && (width != outputWidth || height != outputHeight)) {
+        outputWidth = width;
+        outputHeight = height;
+        fit = fitPicture(width, height, frameWidth, frameHeight);
+    }
+    if (outputWidth <= 0 || outputHeight <= 0) return;
+    const std::size_t count = std::size_t(frameWidth) * std::size_t(frameHeight);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t word = buffer[i];
+        rgba[4 * i] = static_cast<std::uint8_t>(word >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(word);
+        rgba[4 * i + 3] = 255;
+    }
+    orvanelle_show(rgba.data(), frameWidth, frameHeight, fit.x, fit.y, fit.width, fit.height,
+                   fit.sharpWidth, fit.sharpHeight, double(frame));
+}
+
+} // namespace
+
+int ptc_open(const char *title, int width, int height) {
+    if (frameWidth != 0 || width <= 0 || height <= 0) return 0;
+    if (!orvanelle_canvas_open(title ? title : "")) return 0;
+    frameWidth = width;
+    frameHeight = height;
+    rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    openFrame = static_cast<std::int64_t>(orvanelle_open_frame());
+    return 1;
+}
+
+int ptc_update(const std::uint32_t *buffer) {
+    if (frameWidth == 0) return 0;
+    const std::int64_t frame = passes++;
+    if (!started) {
+        if (frame < openFrame) {
+            if (frame % seekChunk == 0) orvanelle_seeking(double(frame), double(openFrame));
+            return 1;
+        }
+        // The page answers below zero when the canvas changed size while it
+        // waited, and the still frame has to be drawn again.
+        double start;
+        do {
+            show(buffer, frame);
+        } while ((start = orvanelle_begin(double(frame))) < 0);
+        // Frame `frame` counts as shown when the timeline starts.
+        pacer.origin = toNanos(start);
+        lastTick = pacer.origin;
+        pacer.shown = 0;
+        pacer.running = true;
+        started = true;
+        return 1;
+    }
+    if (waitForPass()) show(buffer, frame);
+    return 1;
+}

@@ -1,0 +1,65 @@
+// page.h - what the web page provides to the display and sound layers.
+//
+// Implemented in JavaScript (library.js, which forwards to the page's
+// page.js). Times are milliseconds on the page's clock (performance.now()).
+// The calls marked "waits" suspend the caller through Asyncify until the
+// page answers, yielding to the browser meanwhile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Takes the canvas and sets the page's title. Returns 1, or 0 without a canvas.
+int orvanelle_canvas_open(const char *title);
+
+// The canvas's size in device pixels.
+int orvanelle_output_width();
+int orvanelle_output_height();
+
+// Shows width x height RGBA pixels: nearest-neighbour to sharpWidth x
+// sharpHeight, then smoothly into the picture at (x, y, pictureWidth,
+// pictureHeight) on the canvas. frame is the frame's number, for the page.
+void orvanelle_show(const std::uint8_t *rgba, int width, int height, int x, int y, int pictureWidth,
+                    int pictureHeight, int sharpWidth, int sharpHeight, double frame);
+
+// 1 while the page is visible.
+int orvanelle_visible();
+
+// The page's clock now.
+double orvanelle_now();
+
+// Waits for the next animation frame and returns its time; while the page
+// is hidden waits for a timer until hiddenWake instead and returns the time
+// it woke. Also returns when the page is shown or hidden.
+double orvanelle_wait_tick(double hiddenWake);
+
+// The frame the page opens at (from its address; 0 without one).
+double orvanelle_open_frame();
+
+// Waits a moment (so the page stays responsive) while the passes before the
+// opening frame are computed; frame of target are done.
+void orvanelle_seeking(double frame, double target);
+
+// Waits until the opening frame, just shown, may play: the first click or
+// key press, at once after a jump in a page already playing. Starts the song
+// at frame / 60 s of its loop. Returns the time the timeline starts, or -1
+// when the canvas changed size meanwhile and the frame must be shown again.
+double orvanelle_begin(double frame);
+
+// 1 when the browser can play sound (an AudioWorklet), else 0.
+int orvanelle_sound_available(int mixRate);
+
+// Hands the song's bytes to the page, to be played from the timeline's start.
+void orvanelle_song_play(const std::uint8_t *bytes, std::size_t size, int looping);
+
+// Repeats the song for ever (1) or plays it once (0).
+void orvanelle_song_looping(int looping);
+
+// Moves the playing song to seconds from its start, wrapped into its loop.
+void orvanelle_song_seek(double seconds);
+
+// Stops the song for good.
+void orvanelle_song_stop();
+}

@@ -1,0 +1,106 @@
+// sound.cpp - XM songs through the page's libopenmpt player; see sound.h.
+//
+// The module is checked here as natively (xm_check.h) and only then handed
+// to the page, which plays it with libopenmpt built for the browser in an
+// AudioWorklet. Browsers open sound only after a click or key press, so
+// FMUSIC_PlaySong hands the song over and the page starts it with the
+// timeline (orvanelle_begin), at the timeline's point of the loop; the
+// timeline owns the song's position, so FMUSIC_SetTime moves only a song
+// already playing. Files over the decoder's cap are refused unread.
+//
+// Decoding happens in the worklet, outside this program: mixSong is not
+// provided on the web.
+#include "platform/sound.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/song.h" // the file cap the native decoder keeps
+#include "platform/web/page.h"
+#include "platform/xm_check.h"
+
+struct FMUSIC_MODULE {
+    std::vector<std::uint8_t> bytes;
+    bool looping;
+};
+
+namespace {
+
+bool device = false;
+// The song handed to the page.
+FMUSIC_MODULE *playing = nullptr;
+
+// Returns the whole file, or an empty vector when it cannot be read.
+std::vector<std::uint8_t> readWhole(const char *path) {
+    std::vector<std::uint8_t> bytes;
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) return bytes;
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) bytes.clear();
+    return bytes;
+}
+
+} // namespace
+
+signed char FSOUND_Init(int rate, int, unsigned int) {
+    if (device || rate <= 0) return device;
+    device = orvanelle_sound_available(rate) != 0;
+    return device;
+}
+
+void FSOUND_Close() {
+    if (!device) return;
+    if (playing) orvanelle_song_stop();
+    playing = nullptr;
+    device = false;
+}
+
+FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
+    if (!path) return nullptr;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > maxSongBytes)
+        return nullptr;
+    std::vector<std::uint8_t> bytes = readWhole(path);
+    if (!xmIsComplete(bytes.data(), bytes.size())) return nullptr;
+    return new FMUSIC_MODULE{std::move(bytes), false};
+}
+
+signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping) {
+    if (!song) return 0;
+    song->looping = looping != 0;
+    if (song == playing) orvanelle_song_looping(song->looping);
+    return 1;
+}
+
+signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds) {
+    if (!song || !std::isfinite(seconds) || seconds < 0) return 0;
+    if (song == playing) orvanelle_song_seek(seconds);
+    return 1;
+}
+
+signed char FMUSIC_PlaySong(FMUSIC_MODULE *song) {
+    if (!song || !device) return 0;
+    playing = song;
+    orvanelle_song_play(song->bytes.data(), song->bytes.size(), song->looping);
+    return 1;
+}
+
+signed char FMUSIC_FreeSong(FMUSIC_MODULE *song) {
+    if (!song) return 0;
+    if (song == playing) {
+        orvanelle_song_stop();
+        playing = nullptr;
+    }
+    delete song;
+    return 1;
+}

@@ -1,0 +1,117 @@
+// orvanelle-frames - raw frames of the demo's own frame loop, on any platform.
+//
+//   orvanelle-frames --frames LIST (--out DIR | --digest) [--no-birds]
+//
+// Runs the demo's start-up and frame loop with no display and no sound, from
+// the working directory's data/, exactly as the capture tool does, and for
+// each frame of LIST (the capture's --frames grammar) either writes
+// DIR/frame-NNNNN.rgba (320x200 pixels of R, G, B, 255, top row first: what
+// a canvas holds) or prints "N DIGEST" (the FNV-1a 64-bit hash of the frame's
+// words, in hex). --no-birds keeps the flock off the frame: every bird is
+// parked far above the screen before each pass, so the pass itself is the
+// demo's own and only the dots are missing.
+//
+// It needs nothing but the scene and the C library, so the same source runs
+// natively and under Node as WebAssembly, and the two can be compared frame
+// for frame. Exits 1 on a bad argument or a file that cannot be written.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "effects/birds.h"
+#include "frame_list.h"
+#include "scene/assets.h"
+#include "scene/frame.h"
+#include "scene/loop.h"
+
+namespace {
+
+// Far above the screen: putPixel drops the dot and the water never mirrors it.
+constexpr float parkedRow = -1000.0f;
+
+std::uint8_t rgba[screenPixels * 4];
+
+void parkBirds() {
+    for (Bird &bird : birds)
+        bird.worldY = bird.targetY = parkedRow;
+}
+
+// FNV-1a over the little-endian bytes of the frame's words.
+std::uint64_t digestFrame() {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uint32_t word : pixel)
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (word >> shift) & 255;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+bool writeFrame(const std::string &folder, int frame) {
+    for (int i = 0; i < screenPixels; ++i) {
+        rgba[4 * i] = static_cast<std::uint8_t>(redOf(pixel[i]));
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(greenOf(pixel[i]));
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(blueOf(pixel[i]));
+        rgba[4 * i + 3] = 255;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05d.rgba", frame);
+    std::FILE *file = std::fopen((folder + name).c_str(), "wb");
+    if (!file) return false;
+    const bool whole = std::fwrite(rgba, 1, sizeof rgba, file) == sizeof rgba;
+    return std::fclose(file) == 0 && whole;
+}
+
+int usage(const char *why) {
+    std::fprintf(stderr,
+                 "orvanelle-frames: %s\n"
+                 "usage: orvanelle-frames --frames LIST (--out DIR | --digest) [--no-birds]\n",
+                 why);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string listText;
+    std::string out;
+    bool digest = false;
+    bool noBirds = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc)
+            listText = argv[++i];
+        else if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (arg == "--digest")
+            digest = true;
+        else if (arg == "--no-birds")
+            noBirds = true;
+        else
+            return usage(("unknown argument " + arg).c_str());
+    }
+    if (listText.empty() || digest == !out.empty())
+        return usage("give --frames and one of --out and --digest");
+    std::string error;
+    const std::optional<FrameList> frames = parseFrameList(listText, &error);
+    if (!frames) return usage(error.c_str());
+
+    loadAssets();
+    setupBirds();
+    SceneState state;
+    while (state.frame <= frames->lastFrame()) {
+        const int drawn = state.frame;
+        if (noBirds) parkBirds();
+        runPass(state);
+        if (!frames->contains(drawn)) continue;
+        if (digest) {
+            std::printf("%d %016llx\n", drawn, static_cast<unsigned long long>(digestFrame()));
+        } else if (!writeFrame(out, drawn)) {
+            std::fprintf(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn,
+                         out.c_str());
+            return 1;
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
