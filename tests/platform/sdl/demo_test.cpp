@@ -565,10 +565,7 @@ TEST_F(DemoTest, WindowIsSmallerThanTheScreenAndKeepsTheFrameAtFourToThree) {
 
     // Resized wider than 4:3: the picture keeps its shape, centred, with
     // black bars left and right (800x400 holds 533x400 from column 133).
-    ASSERT_EQ(std::system(("DISPLAY=" + screen.display + " xdotool windowsize " +
-                           std::to_string(window) + " 800 400")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(resizeWindow(screen.display, window, 800, 400));
     WindowBox resized;
     for (int i = 0; i < 100 && resized.width != 800; ++i) {
         sleepSeconds(0.05);
