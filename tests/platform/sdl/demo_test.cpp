@@ -498,6 +498,20 @@ TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
     }
 }
 
+// Silent without it (WithoutADisplayItEndsWithOneAtOnceAndSilently); with
+// it, one line with SDL's own reason after ours.
+TEST_F(DemoTest, VerboseWithoutADisplaySaysWhy) {
+    run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", true, {"--verbose", "--mute"});
+    EXPECT_EQ(waitForExit(run, failureWait), 1);
+    const std::string said = demoOutput(run);
+    const std::string lead = "orvanelle: the display did not open: ";
+    const std::size_t at = said.find(lead);
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string reason =
+        said.substr(at + lead.size(), said.find('\n', at) - at - lead.size());
+    EXPECT_GT(reason.size(), 3u) << said;
+}
+
 TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {
     screen = startVirtualScreen(640, 480);
     ASSERT_GT(screen.pid, 0);
