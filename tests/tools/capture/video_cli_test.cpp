@@ -22,6 +22,15 @@
 namespace {
 namespace fs = std::filesystem;
 
+// GCC names AddressSanitizer with a macro, Clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 using Fields = std::map<std::string, std::string>;
 
 // ffprobe's key=value fields of one stream ("v:0", "a:0") of file.
@@ -256,9 +265,8 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
 // export with one line and no file. Without a song, the first allocation
 // that the 20 MB limit refuses is the scaled frame's (2560x1920 words).
 TEST_F(VideoCli, MemoryRunningOutFailsAndLeavesNoFile) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
-#endif
+    if (addressSanitized)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
     fs::remove(dir.path / "music/music.xm");
     const ToolRun run =
         capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 8", "ulimit -v 20000;");
