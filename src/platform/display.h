@@ -1,7 +1,8 @@
 // display.h - the display layer: a pixel buffer on the whole screen at 60 Hz.
 //
-// ptc_open opens a full-screen window on the desktop, named by the title,
-// hides the mouse pointer and keeps the screen saver off. ptc_update shows
+// ptc_open opens a full-screen window on the desktop (or a window, as
+// chooseDisplay says), named by the title, hides the mouse pointer in full
+// screen and keeps the screen saver off. ptc_update shows
 // the buffer (each word 0x00RRGGBB) as a 4:3 picture, letterboxed in black,
 // whole-factor sharp and smooth only for the last fraction (picture_fit.h),
 // and handles the window's events: Escape or a close request closes the
@@ -11,9 +12,9 @@
 // on the grid: page flipping paces when its flips keep 60 Hz within 0.1%,
 // otherwise a precise clock does, with the flips still waiting for the
 // blank on faster displays (pacer.h). The flips are judged as the demo runs,
-// and afresh when the window moves to another display or a display changes. While the window is
-// minimised, hidden or without input focus nothing is shown and ptc_update returns after about a
-// millisecond, so the caller's timeline runs on unseen.
+// and afresh when the window moves to another display or a display changes.
+// While the window is unseen (below) nothing is shown and ptc_update returns
+// after about a millisecond, so the caller's timeline runs on unseen.
 //
 // Where OpenGL runs only on Mesa's software rasterisers (no GPU), SDL's own
 // software renderer draws instead, at a fraction of the CPU, unless

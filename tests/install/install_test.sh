@@ -4,6 +4,8 @@
 # the installed programs from other folders: they must find their files
 # beside themselves, draw exactly what the checkout draws, and still let a
 # folder of replacement art win, file by file.
+#
+# CMAKE, DESKTOP_FILE_VALIDATE and GROFF name the programs it runs.
 set -euo pipefail
 build="$1"
 source="$2"
@@ -14,7 +16,7 @@ fail() {
     exit 1
 }
 
-DESTDIR="$root/dest" cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR="$root/dest" "$CMAKE" --install "$build" --prefix /usr >/dev/null
 usr="$root/dest/usr"
 for file in bin/orvanelle bin/orvanelle-capture \
     share/orvanelle/data/gfx.dat share/orvanelle/data/logo.dat share/orvanelle/data/texts.dat \
@@ -27,9 +29,9 @@ done
 for file in data/gfx.dat data/logo.dat data/texts.dat music/music.xm; do
     cmp -s "$source/$file" "$usr/share/orvanelle/$file" || fail "installed $file differs"
 done
-desktop-file-validate "$usr/share/applications/orvanelle.desktop" || fail "desktop entry"
+"$DESKTOP_FILE_VALIDATE" "$usr/share/applications/orvanelle.desktop" || fail "desktop entry"
 for page in orvanelle orvanelle-capture; do
-    warnings="$(zcat "$usr/share/man/man6/$page.6.gz" | groff -man -ww -z 2>&1)"
+    warnings="$(zcat "$usr/share/man/man6/$page.6.gz" | "$GROFF" -man -ww -z 2>&1)"
     [[ -z "$warnings" ]] || fail "manual page $page: $warnings"
 done
 

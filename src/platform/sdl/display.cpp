@@ -238,15 +238,17 @@ void reportChoice() {
 void switchFullScreen() {
     if (choice.windowed) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     closeDisplay();
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The drivers under the renderer may talk on stderr, as at the opening.
+    const int saved = muteStderr();
+    bool made = false;
+    for (int attempt = 0; attempt < 2 && !made; ++attempt) {
         choice.windowed = !choice.windowed;
-        if (makeWindow()) {
-            reportChoice();
-            return;
-        }
-        closeDisplay();
+        made = makeWindow();
+        if (!made) closeDisplay();
     }
-    closeAndExit(1);
+    restoreStderr(saved);
+    if (!made) closeAndExit(1);
+    reportChoice();
 }
 
 // Alt+Enter (either Alt, either Enter) or F11, not counting key repeats.

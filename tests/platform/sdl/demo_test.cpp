@@ -512,6 +512,20 @@ TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
     }
 }
 
+// Silent without it (WithoutADisplayItEndsWithOneAtOnceAndSilently); with
+// it, one line with SDL's own reason after ours.
+TEST_F(DemoTest, VerboseWithoutADisplaySaysWhy) {
+    run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", true, {"--verbose", "--mute"});
+    EXPECT_EQ(waitForExit(run, failureWait), 1);
+    const std::string said = demoOutput(run);
+    const std::string lead = "orvanelle: the display did not open: ";
+    const std::size_t at = said.find(lead);
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string reason =
+        said.substr(at + lead.size(), said.find('\n', at) - at - lead.size());
+    EXPECT_GT(reason.size(), 3u) << said;
+}
+
 TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {
     screen = startVirtualScreen(640, 480);
     ASSERT_GT(screen.pid, 0);
@@ -579,10 +593,7 @@ TEST_F(DemoTest, WindowIsSmallerThanTheScreenAndKeepsTheFrameAtFourToThree) {
 
     // Resized wider than 4:3: the picture keeps its shape, centred, with
     // black bars left and right (800x400 holds 533x400 from column 133).
-    ASSERT_EQ(std::system(("DISPLAY=" + screen.display + " xdotool windowsize " +
-                           std::to_string(window) + " 800 400")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(resizeWindow(screen.display, window, 800, 400));
     WindowBox resized;
     for (int i = 0; i < 100 && resized.width != 800; ++i) {
         sleepSeconds(0.05);

@@ -230,6 +230,15 @@ WindowBox windowBox(const std::string &display, unsigned long window) {
     return box;
 }
 
+bool resizeWindow(const std::string &display, unsigned long window, int width, int height) {
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XResizeWindow(x, window, unsigned(width), unsigned(height));
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 bool dropFocus(const std::string &display) {
     Display *x = XOpenDisplay(display.c_str());
     if (!x) return false;

@@ -51,6 +51,10 @@ struct WindowBox {
 // Where window is on the screen and how big.
 WindowBox windowBox(const std::string &display, unsigned long window);
 
+// Resizes window as a user dragging its border would (there is no window
+// manager to ask).
+bool resizeWindow(const std::string &display, unsigned long window, int width, int height);
+
 // Takes the input focus away from every window, as clicking another
 // application's window would.
 bool dropFocus(const std::string &display);
