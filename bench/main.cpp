@@ -6,9 +6,10 @@
 // a memcpy of one frame buffer (the floor: no frame can be drawn faster than
 // its 256,000 bytes are written), frames 0 and 1600, the heaviest frame of
 // the timeline (searched for first, by timing every frame of 0-5400), the
-// flock alone, and one minute of the song's decoding. Then prints each
-// frame's time as a multiple of the copy, and the song's as a share of real
-// time.
+// flock alone, one minute of the song's decoding, a copy of a 1440x1080
+// picture and the scaling of a frame into it (and into 1600x1200). Then
+// prints each time as a multiple of the frame's copy, and the song's as a
+// share of real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "scene/assets.h"
 #include "frame_bench.h"
+#include "present_bench.h"
 #include "ratio_report.h"
 #include "song_bench.h"
 
@@ -26,6 +28,7 @@ int main(int argc, char **argv) {
     const int heaviest = findHeaviestFrame();
     std::printf("heaviest frame of 0-5400 on this machine: %d\n", heaviest);
     registerFrameBenchmarks(heaviest);
+    registerPresentBenchmarks();
     registerSongBenchmark();
     RatioReport report;
     benchmark::RunSpecifiedBenchmarks(&report);

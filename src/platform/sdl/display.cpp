@@ -4,12 +4,18 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
+#include "platform/frame_scaler.h"
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
 #include "platform/sdl/quiet.h"
@@ -25,8 +31,19 @@ constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
 constexpr const char *softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+// Kernel graphics drivers with render nodes but no GPU behind them.
+constexpr const char *softwareKernelDrivers[] = {"vgem", "vkms"};
+constexpr const char *renderNodeFolder = "/dev/dri";
+constexpr const char *surfaceName = "surface";
+
+// How frames reach the screen: scaled here into the window's own surface,
+// which SDL only copies to the server, or drawn by an SDL renderer.
+enum class Presenter { surface, renderer };
 
 SDL_Window *window = nullptr;
+Presenter presenter = Presenter::renderer;
+SDL_Surface *surface = nullptr; // the window's, on the surface path
+bool wholeSurfaceDue = true;    // bars too, not only the picture, at the next show
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -59,6 +76,7 @@ void sleepUntilMonotonic(std::int64_t when) {
 constexpr PacerClock systemClock{monotonicNow, sleepUntilMonotonic};
 
 // Destroys whatever of the display exists; safe to call more than once.
+// The window's surface goes with the window.
 void closeDisplay() {
     if (sharpTexture) SDL_DestroyTexture(sharpTexture);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
@@ -66,6 +84,7 @@ void closeDisplay() {
     if (window) SDL_DestroyWindow(window);
     sharpTexture = frameTexture = nullptr;
     renderer = nullptr;
+    surface = nullptr;
     window = nullptr;
 }
 
@@ -79,9 +98,25 @@ void closeDisplay() {
     std::exit(0);
 }
 
+// Takes the window's surface at its current size, fits the picture to it,
+// builds the scaler's tables and blackens the whole surface, bars included:
+// from then on only the picture is written. Returns false when there is no
+// surface of 0x00RRGGBB words, the scaler's and the buffer's layout.
+bool fitToSurface() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w <= 0 ||
+        surface->h <= 0)
+        return false;
+    fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
+    prepareScaling(fit, frameWidth, frameHeight);
+    SDL_FillRect(surface, nullptr, 0);
+    wholeSurfaceDue = true;
+    return true;
+}
+
 // Fits the picture to the renderer's output and remakes the sharp texture
 // at the new whole-factor size. Returns false when the output is unusable.
-bool fitToOutput() {
+bool fitToRenderer() {
     int outputWidth = 0;
     int outputHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 ||
@@ -103,6 +138,45 @@ bool fitToOutput() {
     return true;
 }
 
+bool fitToOutput() {
+    return presenter == Presenter::surface ? fitToSurface() : fitToRenderer();
+}
+
+// True when the name of a kernel graphics driver is that of a GPU.
+bool namesGpuDriver(const std::string &driver) {
+    for (const char *software : softwareKernelDrivers)
+        if (driver == software) return false;
+    return !driver.empty();
+}
+
+// True when this process may draw on a GPU: a render node it can open,
+// whose kernel driver is not one of the software ones. Asked of the
+// kernel's files, not of OpenGL: loading a GL driver to find out costs most
+// of the memory and threads the software path saves, and unloading it does
+// not give them all back.
+bool gpuPresent() {
+    DIR *folder = opendir(renderNodeFolder);
+    if (!folder) return false;
+    bool found = false;
+    while (const dirent *entry = readdir(folder)) {
+        if (std::strncmp(entry->d_name, "renderD", 7) != 0) continue;
+        std::string node = std::string(renderNodeFolder) + "/" + entry->d_name;
+        if (access(node.c_str(), R_OK | W_OK) != 0) continue;
+        std::string link = std::string("/sys/class/drm/") + entry->d_name + "/device/driver";
+        char target[256];
+        ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0) continue;
+        target[length] = '\0';
+        const char *slash = std::strrchr(target, '/');
+        if (namesGpuDriver(slash ? slash + 1 : target)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
 // True when the renderer draws through OpenGL on one of Mesa's software
 // rasterisers, i.e. there is no GPU behind it after all.
 bool drawsOnSoftwareGl() {
@@ -119,20 +193,39 @@ bool drawsOnSoftwareGl() {
     return false;
 }
 
-// Makes a renderer, accelerated first; page flipping only if asked for.
-// OpenGL without a GPU is left for SDL's own software renderer, unless the
-// user chose a renderer: rasterising the two scaling steps in OpenGL costs
-// several cores, SDL's scalers on a shared-memory image a fraction of one,
-// for the same sharp blocks and seams within a few levels of each other.
-// Neither flips in step with the display, so the clock paces both.
-// Returns false when no renderer can be made.
-bool makeRenderer(bool wantPageFlipping) {
+// Takes the surface path when the window has a surface of the buffer's
+// layout. Returns false, with nothing of it left, when it has not.
+bool useSurface() {
+    presenter = Presenter::surface;
+    if (fitToSurface()) return true;
+    presenter = Presenter::renderer;
+    surface = nullptr;
+    return false;
+}
+
+// Chooses how frames are shown; page flipping only if asked for and only
+// by a renderer. Without a GPU the frame is scaled here into the window's
+// surface, which SDL only copies to the server (on X11 a shared-memory
+// image): one pass over the picture, no OpenGL library or its threads
+// loaded. Rasterising the two scaling steps in OpenGL on Mesa's software
+// rasteriser costs several cores; even SDL's own software renderer spends
+// more on its generic scalers than the copy it hands over. With a GPU,
+// OpenGL, unless it turns out to be such a rasteriser after all; when the
+// user chose a renderer, that one, whatever it is. Neither the surface nor
+// the software renderer flips in step with the display, so the clock paces
+// both. Returns false when frames cannot be shown at all.
+bool choosePresenter(bool wantPageFlipping) {
+    const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userChose = chosen && *chosen;
+    pageFlipping = false;
+    if (!userChose && !gpuPresent() && useSurface()) return true;
     Uint32 accelerated =
         SDL_RENDERER_ACCELERATED | (wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer = SDL_CreateRenderer(window, -1, accelerated);
-    const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
+    if (renderer && !userChose && drawsOnSoftwareGl()) {
         SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (useSurface()) return true;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         // A desktop that cannot show a software surface keeps OpenGL.
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, accelerated);
@@ -142,16 +235,21 @@ bool makeRenderer(bool wantPageFlipping) {
     SDL_RendererInfo info{};
     pageFlipping =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    return true;
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     frameWidth, frameHeight);
+    if (!frameTexture) return false;
+    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    return fitToRenderer();
 }
 
 bool openWindow(const char *title) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // The software renderer draws into the window's surface. Left to itself,
-    // SDL would show that surface on X11 through yet another OpenGL texture,
-    // which without a GPU costs more than all the drawing; a shared-memory
-    // image goes straight to the server. Wayland has only the texture way.
+    // The window's surface, written here or by the software renderer. Left
+    // to itself, SDL would show it on X11 through yet another OpenGL
+    // texture, which loads OpenGL and without a GPU costs more than all the
+    // drawing; a shared-memory image goes straight to the server. Wayland
+    // has only the texture way.
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -164,12 +262,7 @@ bool openWindow(const char *title) {
     window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
                               SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), desktop.w, desktop.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
-    if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
-    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     frameWidth, frameHeight);
-    if (!frameTexture) return false;
-    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
-    if (!fitToOutput()) return false;
+    if (!window || !choosePresenter(desktop.refresh_rate == pageFlipRate)) return false;
     SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
@@ -189,6 +282,8 @@ void handleEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            // The server may have lost what was shown; the surface still has it.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) wholeSurfaceDue = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -206,10 +301,36 @@ bool windowUnseen() {
     return (flags & unseenFlags) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
 }
 
+// Scales the buffer into the picture's place on the window's surface; the
+// bars stay black from fitToSurface. Returns false when there is no surface.
+bool drawOnSurface(const std::uint32_t *buffer) {
+    if (!surface) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int pitch = surface->pitch / int(sizeof *buffer);
+    auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
+    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+// Hands the surface to the server: only the picture, which is all that
+// changes, unless the bars are due too. A surface gone stale (the window's
+// size changed before its event came) is taken afresh for the next frame.
+void showSurface() {
+    if (!surface) return;
+    SDL_Rect picture{fit.x, fit.y, fit.width, fit.height};
+    int shown = wholeSurfaceDue ? SDL_UpdateWindowSurface(window)
+                                : SDL_UpdateWindowSurfaceRects(window, &picture, 1);
+    if (shown == 0)
+        wholeSurfaceDue = false;
+    else
+        fitToSurface();
+}
+
 // Draws the buffer into the back buffer: sharp step, then the smooth step
 // into the letterboxed picture. Returns false when a step failed.
 // A picture that fills the output is drawn without clearing it first.
-bool drawPicture(const std::uint32_t *buffer) {
+bool drawWithRenderer(const std::uint32_t *buffer) {
     // One copy either way: locking hands out the software renderer's own
     // pixels, but for OpenGL a staging buffer that unlocking copies again.
     if (SDL_UpdateTexture(frameTexture, nullptr, buffer, frameWidth * int(sizeof *buffer)) != 0)
@@ -227,18 +348,30 @@ bool drawPicture(const std::uint32_t *buffer) {
     return SDL_RenderCopy(renderer, source, nullptr, &picture) == 0;
 }
 
-// Writes the renderer's name and the window's size into the file named by
-// the report variable, for measuring scripts; without it, does nothing.
+bool drawPicture(const std::uint32_t *buffer) {
+    return presenter == Presenter::surface ? drawOnSurface(buffer) : drawWithRenderer(buffer);
+}
+
+void presentPicture() {
+    if (presenter == Presenter::surface)
+        showSurface();
+    else
+        SDL_RenderPresent(renderer);
+}
+
+// Writes the way frames are shown and the window's size into the file
+// named by the report variable, for measuring scripts; without it, does
+// nothing.
 void reportRenderer() {
     const char *path = std::getenv(reportVariable);
     if (!path || !*path) return;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    const char *name = ptc_presenter();
+    if (!*name) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     if (std::FILE *file = std::fopen(path, "w")) {
-        std::fprintf(file, "renderer %s\nwindow %dx%d\n", info.name, width, height);
+        std::fprintf(file, "renderer %s\nwindow %dx%d\n", name, width, height);
         std::fclose(file);
     }
 }
@@ -273,7 +406,7 @@ int ptc_update(const std::uint32_t *buffer) {
     }
     bool drawn = drawPicture(buffer);
     if (!pageFlipping) waitForFrame(pacer, systemClock);
-    SDL_RenderPresent(renderer);
+    presentPicture();
     if (pageFlipping && !flipsJudged) {
         VsyncVerdict verdict = watchVsync(probe, monotonicNow());
         flipsJudged = verdict == VsyncVerdict::steady;
@@ -284,4 +417,11 @@ int ptc_update(const std::uint32_t *buffer) {
         }
     }
     return drawn ? 1 : 0;
+}
+
+const char *ptc_presenter() {
+    if (!window) return "";
+    if (presenter == Presenter::surface) return surfaceName;
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
 }

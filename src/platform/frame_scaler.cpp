@@ -1,0 +1,174 @@
+// frame_scaler.cpp - the sharp-then-smooth enlargement as one table-driven
+// pass; see frame_scaler.h.
+#include "platform/frame_scaler.h"
+
+#include <cstring>
+#include <vector>
+
+#include "simd/clones.h"
+
+namespace {
+
+// Where each output column (or row) samples the frame: the pixel from, the
+// pixel next (from + 1 where blended, else from again, so that no read
+// passes the frame's edge) and next's weight in 1/256.
+struct Axis {
+    std::vector<std::int32_t> from;
+    std::vector<std::int32_t> next;
+    std::vector<std::uint32_t> weight;
+};
+
+// An output column that blends two frame columns: a seam between blocks.
+struct Seam {
+    std::int32_t column;
+    std::int32_t from;
+    std::uint32_t weight;
+};
+
+std::vector<std::int32_t> nearest; // each output column's frame column
+std::vector<Seam> seams;
+Axis rows;
+int pictureWide = 0;
+// A frame row scaled across, held by the row's parity: the two rows one
+// output row blends are always in different halves.
+std::vector<std::uint32_t> across[2];
+int frameWide = 0;
+
+// The table for picture pixels from sharp pixels, sharp of them being
+// source pixels each repeated factor times. The sample position is rounded
+// to the nearest 1/256 of a sharp pixel, from 64-bit sums: (2j + 1) * sharp
+// - picture is the position times 2 * picture, exactly.
+void buildAxis(Axis &axis, int picture, int sharp, int source) {
+    const int factor = sharp / source;
+    axis.from.assign(std::size_t(picture), 0);
+    axis.next.assign(std::size_t(picture), 0);
+    axis.weight.assign(std::size_t(picture), 0);
+    for (int j = 0; j < picture; ++j) {
+        long long twice = (2LL * j + 1) * sharp - picture;
+        long long scaled = twice * 256 + picture;
+        long long position = scaled < 0 ? 0 : scaled / (2LL * picture);
+        int lower = int(position >> 8);
+        std::uint32_t weight = std::uint32_t(position & 255);
+        if (lower >= sharp - 1) {
+            lower = sharp - 1;
+            weight = 0;
+        }
+        int from = lower / factor;
+        // Both sharp pixels inside one block: the block's own colour.
+        if ((lower + 1) / factor == from) weight = 0;
+        axis.from[std::size_t(j)] = from;
+        axis.next[std::size_t(j)] = weight ? from + 1 : from;
+        axis.weight[std::size_t(j)] = weight;
+    }
+}
+
+// (a * (256 - w) + b * w + 128) / 256 per channel, w 0-255: red and blue
+// are summed side by side in one word, green in another, each lane at most
+// 65,408, so no lane carries into the next.
+[[gnu::always_inline]] inline std::uint32_t blendPixel(std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t redBlue =
+        ((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8 & 0xFF00FFu;
+    const std::uint32_t green = ((a & 0xFF00u) * v + (b & 0xFF00u) * w + 0x8000u) >> 8 & 0xFF00u;
+    return redBlue | green;
+}
+
+using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
+
+// blendPixel on the eight pixels at a and b into to, the same sums in
+// 32-bit lanes. Vectors stay inside: passed or returned, they would change
+// the calling convention between the builds.
+[[gnu::always_inline]] inline void blendWords(const std::uint32_t *from, const std::uint32_t *next,
+                                              std::uint32_t w, std::uint32_t *to) {
+    Words a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, next, sizeof b);
+    const Words redBlueMask = Words{} + 0xFF00FFu;
+    const Words greenMask = Words{} + 0xFF00u;
+    const std::uint32_t v = 256 - w;
+    const Words redBlue =
+        ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
+    const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
+    const Words mixed = redBlue | green;
+    std::memcpy(to, &mixed, sizeof mixed);
+}
+
+// One frame row across the picture's width: every column the frame pixel
+// it falls in, then the seams blended over that. Blocks so cost a load and
+// a store a pixel and no arithmetic; at whole factors there are no seams.
+ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, const std::int32_t *from,
+                                       const Seam *seam, std::size_t seamCount, std::uint32_t *to,
+                                       int width) {
+    for (int j = 0; j < width; ++j)
+        to[j] = row[from[j]];
+    for (const Seam *end = seam + seamCount; seam != end; ++seam)
+        to[seam->column] = blendPixel(row[seam->from], row[seam->from + 1], seam->weight);
+}
+
+// A scaled row copied to an output row, eight words at a time: for rows of
+// a few kilobytes the C library's copy takes a string instruction that is
+// several times slower than plain vector stores on some processors.
+ORVANELLE_AVX2_CLONES void copyRow(const std::uint32_t *from, std::uint32_t *to, int width) {
+    int j = 0;
+    for (; j + 8 <= width; j += 8) {
+        Words w;
+        std::memcpy(&w, from + j, sizeof w);
+        std::memcpy(to + j, &w, sizeof w);
+    }
+    for (; j < width; ++j)
+        to[j] = from[j];
+}
+
+// Two scaled rows blended into an output row, w the lower row's weight.
+ORVANELLE_AVX2_CLONES void blendRows(const std::uint32_t *upper, const std::uint32_t *lower,
+                                     std::uint32_t w, std::uint32_t *to, int width) {
+    int j = 0;
+    for (; j + 8 <= width; j += 8)
+        blendWords(upper + j, lower + j, w, to + j);
+    for (; j < width; ++j)
+        to[j] = blendPixel(upper[j], lower[j], w);
+}
+
+} // namespace
+
+void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
+    Axis columns;
+    buildAxis(columns, fit.width, fit.sharpWidth, frameWidth);
+    nearest = columns.from;
+    seams.clear();
+    for (std::size_t j = 0; j < columns.from.size(); ++j)
+        if (columns.weight[j])
+            seams.push_back({std::int32_t(j), columns.from[j], columns.weight[j]});
+    pictureWide = fit.width;
+    buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
+    for (std::vector<std::uint32_t> &half : across)
+        half.assign(std::size_t(fit.width), 0);
+    frameWide = frameWidth;
+}
+
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+    const int width = pictureWide;
+    const int height = int(rows.from.size());
+    // The rows held are last frame's: none is valid yet.
+    int held[2] = {-1, -1};
+    // Scales frame row r into its half unless it is there already.
+    auto acrossRow = [&](int r) {
+        std::uint32_t *half = across[r & 1].data();
+        if (held[r & 1] != r) {
+            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), nearest.data(),
+                        seams.data(), seams.size(), half, width);
+            held[r & 1] = r;
+        }
+        return half;
+    };
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t *out = to + std::size_t(y) * std::size_t(pitch);
+        const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
+        const std::uint32_t w = rows.weight[std::size_t(y)];
+        if (w == 0)
+            copyRow(upper, out, width);
+        else
+            blendRows(upper, acrossRow(rows.next[std::size_t(y)]), w, out, width);
+    }
+}
