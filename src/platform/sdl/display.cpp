@@ -43,7 +43,6 @@ enum class Presenter { surface, renderer };
 SDL_Window *window = nullptr;
 Presenter presenter = Presenter::renderer;
 SDL_Surface *surface = nullptr; // the window's, on the surface path
-bool wholeSurfaceDue = true;    // bars too, not only the picture, at the next show
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -110,7 +109,6 @@ bool fitToSurface() {
     fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
     prepareScaling(fit, frameWidth, frameHeight);
     SDL_FillRect(surface, nullptr, 0);
-    wholeSurfaceDue = true;
     return true;
 }
 
@@ -282,8 +280,6 @@ void handleEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
-            // The server may have lost what was shown; the surface still has it.
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) wholeSurfaceDue = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -313,18 +309,12 @@ bool drawOnSurface(const std::uint32_t *buffer) {
     return true;
 }
 
-// Hands the surface to the server: only the picture, which is all that
-// changes, unless the bars are due too. A surface gone stale (the window's
-// size changed before its event came) is taken afresh for the next frame.
+// Hands the whole surface, bars included, to the server: a virtual X
+// server copies a whole shared image for less than the picture's
+// rectangle alone. A surface gone stale (the window's size changed before
+// its event came) is taken afresh for the next frame.
 void showSurface() {
-    if (!surface) return;
-    SDL_Rect picture{fit.x, fit.y, fit.width, fit.height};
-    int shown = wholeSurfaceDue ? SDL_UpdateWindowSurface(window)
-                                : SDL_UpdateWindowSurfaceRects(window, &picture, 1);
-    if (shown == 0)
-        wholeSurfaceDue = false;
-    else
-        fitToSurface();
+    if (surface && SDL_UpdateWindowSurface(window) != 0) fitToSurface();
 }
 
 // Draws the buffer into the back buffer: sharp step, then the smooth step
