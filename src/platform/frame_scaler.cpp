@@ -2,6 +2,7 @@
 // pass; see frame_scaler.h.
 #include "platform/frame_scaler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,13 +26,17 @@ struct Seam {
     std::uint32_t weight;
 };
 
-std::vector<std::int32_t> nearest; // each output column's frame column
+// The first output column that falls in each frame column, and one past the
+// last: frame column c covers columns runStart[c] to runStart[c + 1] - 1,
+// its seams included, before the seams are blended over them.
+std::vector<std::int32_t> runStart;
 std::vector<Seam> seams;
 Axis rows;
 int pictureWide = 0;
 // A frame row scaled across, held by the row's parity: the two rows one
 // output row blends are always in different halves.
 std::vector<std::uint32_t> across[2];
+constexpr std::size_t spareWords = 7; // what the last run's stores may pass the row's end by
 int frameWide = 0;
 
 // The table for picture pixels from sharp pixels, sharp of them being
@@ -94,21 +99,25 @@ using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
     std::memcpy(to, &mixed, sizeof mixed);
 }
 
-// One frame row across the picture's width: every column the frame pixel
-// it falls in, then the seams blended over that. Blocks so cost a load and
-// a store a pixel and no arithmetic; at whole factors there are no seams.
-ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, const std::int32_t *from,
-                                       const Seam *seam, std::size_t seamCount, std::uint32_t *to,
-                                       int width) {
-    for (int j = 0; j < width; ++j)
-        to[j] = row[from[j]];
+// One frame row across the picture's width: every frame column's run of
+// output columns its colour, then the seams blended over that. Runs are
+// stored eight words at a time, up to seven past their end: the next run
+// writes over those, and to has spareWords beyond the row. Blocks so cost a
+// load and a store or two a frame pixel; at whole factors there are no
+// seams.
+ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, const std::int32_t *start,
+                                       int frameWidth, const Seam *seam, std::size_t seamCount,
+                                       std::uint32_t *to) {
+    for (int c = 0; c < frameWidth; ++c) {
+        const Words fill = Words{} + row[c];
+        for (std::int32_t j = start[c]; j < start[c + 1]; j += 8)
+            std::memcpy(to + j, &fill, sizeof fill);
+    }
     for (const Seam *end = seam + seamCount; seam != end; ++seam)
         to[seam->column] = blendPixel(row[seam->from], row[seam->from + 1], seam->weight);
 }
 
-// A scaled row copied to an output row, eight words at a time: for rows of
-// a few kilobytes the C library's copy takes a string instruction that is
-// several times slower than plain vector stores on some processors.
+// A scaled row copied to an output row, eight words at a time.
 ORVANELLE_AVX2_CLONES void copyRow(const std::uint32_t *from, std::uint32_t *to, int width) {
     int j = 0;
     for (; j + 8 <= width; j += 8) {
@@ -135,7 +144,13 @@ ORVANELLE_AVX2_CLONES void blendRows(const std::uint32_t *upper, const std::uint
 void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     Axis columns;
     buildAxis(columns, fit.width, fit.sharpWidth, frameWidth);
-    nearest = columns.from;
+    runStart.assign(std::size_t(frameWidth) + 1, fit.width);
+    for (std::size_t j = columns.from.size(); j-- > 0;)
+        runStart[std::size_t(columns.from[j])] = std::int32_t(j);
+    // A frame column no output column falls in (when shrinking) starts
+    // where the next one does: an empty run.
+    for (int c = frameWidth; c-- > 0;)
+        runStart[std::size_t(c)] = std::min(runStart[std::size_t(c)], runStart[std::size_t(c) + 1]);
     seams.clear();
     for (std::size_t j = 0; j < columns.from.size(); ++j)
         if (columns.weight[j])
@@ -143,7 +158,7 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     pictureWide = fit.width;
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
     for (std::vector<std::uint32_t> &half : across)
-        half.assign(std::size_t(fit.width), 0);
+        half.assign(std::size_t(fit.width) + spareWords, 0);
     frameWide = frameWidth;
 }
 
@@ -156,8 +171,8 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     auto acrossRow = [&](int r) {
         std::uint32_t *half = across[r & 1].data();
         if (held[r & 1] != r) {
-            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), nearest.data(),
-                        seams.data(), seams.size(), half, width);
+            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), runStart.data(), frameWide,
+                        seams.data(), seams.size(), half);
             held[r & 1] = r;
         }
         return half;

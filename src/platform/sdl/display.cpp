@@ -104,8 +104,10 @@ void closeDisplay() {
 bool fitToSurface() {
     surface = SDL_GetWindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w <= 0 ||
-        surface->h <= 0)
+        surface->h <= 0) {
+        surface = nullptr;
         return false;
+    }
     fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
     prepareScaling(fit, frameWidth, frameHeight);
     SDL_FillRect(surface, nullptr, 0);
@@ -197,7 +199,6 @@ bool useSurface() {
     presenter = Presenter::surface;
     if (fitToSurface()) return true;
     presenter = Presenter::renderer;
-    surface = nullptr;
     return false;
 }
 
@@ -298,9 +299,10 @@ bool windowUnseen() {
 }
 
 // Scales the buffer into the picture's place on the window's surface; the
-// bars stay black from fitToSurface. Returns false when there is no surface.
+// bars stay black from fitToSurface. Returns false when there is no usable
+// surface, which is asked for again each frame.
 bool drawOnSurface(const std::uint32_t *buffer) {
-    if (!surface) return false;
+    if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
