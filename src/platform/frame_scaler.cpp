@@ -30,7 +30,14 @@ struct Seam {
 // last: frame column c covers columns runStart[c] to runStart[c + 1] - 1,
 // its seams included, before the seams are blended over them.
 std::vector<std::int32_t> runStart;
-std::vector<Seam> seams;
+// The first seam between frame columns c and c + 1 is blended with
+// boundaryWeight[c], for every c at once; firstSeams says where each goes
+// (from is c). The rare second seam of a boundary (factor 1) is blended on
+// its own. boundaryColour holds one row's first-seam colours.
+std::vector<std::uint32_t> boundaryWeight;
+std::vector<std::uint32_t> boundaryColour;
+std::vector<Seam> firstSeams;
+std::vector<Seam> otherSeams;
 Axis rows;
 int pictureWide = 0;
 // A frame row scaled across, held by the row's parity: the two rows one
@@ -99,22 +106,52 @@ using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
     std::memcpy(to, &mixed, sizeof mixed);
 }
 
+// blendWords with a weight of its own for each of the eight pixels.
+[[gnu::always_inline]] inline void blendEachWord(const std::uint32_t *from,
+                                                 const std::uint32_t *next,
+                                                 const std::uint32_t *weight, std::uint32_t *to) {
+    Words a, b, w;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, next, sizeof b);
+    std::memcpy(&w, weight, sizeof w);
+    const Words redBlueMask = Words{} + 0xFF00FFu;
+    const Words greenMask = Words{} + 0xFF00u;
+    const Words v = 256 - w;
+    const Words redBlue =
+        ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
+    const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
+    const Words mixed = redBlue | green;
+    std::memcpy(to, &mixed, sizeof mixed);
+}
+
 // One frame row across the picture's width: every frame column's run of
 // output columns its colour, then the seams blended over that. Runs are
 // stored eight words at a time, up to seven past their end: the next run
 // writes over those, and to has spareWords beyond the row. Blocks so cost a
-// load and a store or two a frame pixel; at whole factors there are no
-// seams.
-ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, const std::int32_t *start,
-                                       int frameWidth, const Seam *seam, std::size_t seamCount,
+// load and a store or two a frame pixel, seams a blend eight at a time
+// and a store; at whole factors there are no seams.
+ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
                                        std::uint32_t *to) {
+    const std::int32_t *start = runStart.data();
     for (int c = 0; c < frameWidth; ++c) {
         const Words fill = Words{} + row[c];
         for (std::int32_t j = start[c]; j < start[c + 1]; j += 8)
             std::memcpy(to + j, &fill, sizeof fill);
     }
-    for (const Seam *end = seam + seamCount; seam != end; ++seam)
-        to[seam->column] = blendPixel(row[seam->from], row[seam->from + 1], seam->weight);
+    if (!firstSeams.empty()) {
+        std::uint32_t *colour = boundaryColour.data();
+        const std::uint32_t *weight = boundaryWeight.data();
+        // Eight boundaries need nine pixels; the last few go one by one.
+        int c = 0;
+        for (; c + 9 <= frameWidth; c += 8)
+            blendEachWord(row + c, row + c + 1, weight + c, colour + c);
+        for (; c + 1 < frameWidth; ++c)
+            colour[c] = blendPixel(row[c], row[c + 1], weight[c]);
+        for (const Seam &seam : firstSeams)
+            to[seam.column] = colour[seam.from];
+    }
+    for (const Seam &seam : otherSeams)
+        to[seam.column] = blendPixel(row[seam.from], row[seam.from + 1], seam.weight);
 }
 
 // A scaled row copied to an output row, eight words at a time.
@@ -151,10 +188,22 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     // where the next one does: an empty run.
     for (int c = frameWidth; c-- > 0;)
         runStart[std::size_t(c)] = std::min(runStart[std::size_t(c)], runStart[std::size_t(c) + 1]);
-    seams.clear();
-    for (std::size_t j = 0; j < columns.from.size(); ++j)
-        if (columns.weight[j])
-            seams.push_back({std::int32_t(j), columns.from[j], columns.weight[j]});
+    boundaryWeight.assign(std::size_t(frameWidth), 0);
+    boundaryColour.assign(std::size_t(frameWidth), 0);
+    firstSeams.clear();
+    otherSeams.clear();
+    for (std::size_t j = 0; j < columns.from.size(); ++j) {
+        const std::int32_t from = columns.from[j];
+        const std::uint32_t weight = columns.weight[j];
+        if (!weight) continue;
+        std::uint32_t &first = boundaryWeight[std::size_t(from)];
+        if (first == 0 || first == weight) {
+            first = weight;
+            firstSeams.push_back({std::int32_t(j), from, weight});
+        } else {
+            otherSeams.push_back({std::int32_t(j), from, weight});
+        }
+    }
     pictureWide = fit.width;
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
     for (std::vector<std::uint32_t> &half : across)
@@ -171,8 +220,7 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     auto acrossRow = [&](int r) {
         std::uint32_t *half = across[r & 1].data();
         if (held[r & 1] != r) {
-            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), runStart.data(), frameWide,
-                        seams.data(), seams.size(), half);
+            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), frameWide, half);
             held[r & 1] = r;
         }
         return half;
