@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "simd/clones.h"
@@ -43,6 +46,7 @@ int pictureWide = 0;
 // A frame row scaled across, held by the row's parity: the two rows one
 // output row blends are always in different halves.
 std::vector<std::uint32_t> across[2];
+std::vector<std::uint32_t> blended;   // a row blended from two, before it is streamed out
 constexpr std::size_t spareWords = 7; // what the last run's stores may pass the row's end by
 int frameWide = 0;
 
@@ -154,16 +158,29 @@ ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
         to[seam.column] = blendPixel(row[seam.from], row[seam.from + 1], seam.weight);
 }
 
-// A scaled row copied to an output row, eight words at a time.
-ORVANELLE_AVX2_CLONES void copyRow(const std::uint32_t *from, std::uint32_t *to, int width) {
+// A finished row copied to an output row with stores that bypass the
+// cache where the processor has them (x86-64 always does): the picture is
+// written once a frame and then read by the display server, so keeping it
+// cached only costs fetching each line before writing it. The unaligned
+// head and the tail go word by word.
+void streamRow(const std::uint32_t *from, std::uint32_t *to, int width) {
     int j = 0;
-    for (; j + 8 <= width; j += 8) {
-        Words w;
-        std::memcpy(&w, from + j, sizeof w);
-        std::memcpy(to + j, &w, sizeof w);
-    }
+#if defined(__SSE2__)
+    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 15) != 0; ++j)
+        to[j] = from[j];
+    for (; j + 4 <= width; j += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(to + j),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + j)));
+#endif
     for (; j < width; ++j)
         to[j] = from[j];
+}
+
+// Makes the streamed stores visible before the picture is handed on.
+void finishStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Two scaled rows blended into an output row, w the lower row's weight.
@@ -206,6 +223,7 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     }
     pictureWide = fit.width;
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
+    blended.assign(std::size_t(fit.width), 0);
     for (std::vector<std::uint32_t> &half : across)
         half.assign(std::size_t(fit.width) + spareWords, 0);
     frameWide = frameWidth;
@@ -229,9 +247,12 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
         std::uint32_t *out = to + std::size_t(y) * std::size_t(pitch);
         const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
         const std::uint32_t w = rows.weight[std::size_t(y)];
-        if (w == 0)
-            copyRow(upper, out, width);
-        else
-            blendRows(upper, acrossRow(rows.next[std::size_t(y)]), w, out, width);
+        if (w == 0) {
+            streamRow(upper, out, width);
+        } else {
+            blendRows(upper, acrossRow(rows.next[std::size_t(y)]), w, blended.data(), width);
+            streamRow(blended.data(), out, width);
+        }
     }
+    finishStreaming();
 }
