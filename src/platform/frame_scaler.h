@@ -10,11 +10,14 @@
 // the same frame pixel is that frame pixel exactly, so blocks stay exact and
 // only the seams between them are blended.
 //
-// prepareScaling builds a table of source columns and weights, and one of
-// source rows and weights, for one fit; scaleFrame then writes each output
-// row from one row scaled across (a copy) or from two of them blended, each
-// frame row scaled across once per frame. Only prepareScaling allocates; it
-// is called when the picture's size changes, never per frame.
+// prepareScaling builds, for one fit, the table of source columns (each
+// frame column's run of output columns, and the seams with their weights)
+// and the one of source rows and weights; scaleFrame then writes each
+// output row from one frame row scaled across (a copy) or from two of them
+// blended, each frame row scaled across once per frame. The output rows are
+// written past the cache where the processor can (x86-64): whoever shows
+// the picture reads it next. Only prepareScaling allocates; it is called
+// when the picture's size changes, never per frame.
 #pragma once
 
 #include <cstdint>
