@@ -4,18 +4,15 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include "platform/frame_scaler.h"
+#include "platform/gpu_probe.h"
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
 #include "platform/sdl/quiet.h"
@@ -31,9 +28,6 @@ constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
 constexpr const char *softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
-// Kernel graphics drivers with render nodes but no GPU behind them.
-constexpr const char *softwareKernelDrivers[] = {"vgem", "vkms"};
-constexpr const char *renderNodeFolder = "/dev/dri";
 constexpr const char *surfaceName = "surface";
 
 // How frames reach the screen: scaled here into the window's own surface,
@@ -140,41 +134,6 @@ bool fitToRenderer() {
 
 bool fitToOutput() {
     return presenter == Presenter::surface ? fitToSurface() : fitToRenderer();
-}
-
-// True when the name of a kernel graphics driver is that of a GPU.
-bool namesGpuDriver(const std::string &driver) {
-    for (const char *software : softwareKernelDrivers)
-        if (driver == software) return false;
-    return !driver.empty();
-}
-
-// True when this process may draw on a GPU: a render node it can open,
-// whose kernel driver is not one of the software ones. Asked of the
-// kernel's files, not of OpenGL: loading a GL driver to find out costs most
-// of the memory and threads the software path saves, and unloading it does
-// not give them all back.
-bool gpuPresent() {
-    DIR *folder = opendir(renderNodeFolder);
-    if (!folder) return false;
-    bool found = false;
-    while (const dirent *entry = readdir(folder)) {
-        if (std::strncmp(entry->d_name, "renderD", 7) != 0) continue;
-        std::string node = std::string(renderNodeFolder) + "/" + entry->d_name;
-        if (access(node.c_str(), R_OK | W_OK) != 0) continue;
-        std::string link = std::string("/sys/class/drm/") + entry->d_name + "/device/driver";
-        char target[256];
-        ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-        if (length <= 0) continue;
-        target[length] = '\0';
-        const char *slash = std::strrchr(target, '/');
-        if (namesGpuDriver(slash ? slash + 1 : target)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(folder);
-    return found;
 }
 
 // True when the renderer draws through OpenGL on one of Mesa's software
