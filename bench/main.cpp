@@ -6,12 +6,13 @@
 // a memcpy of one frame buffer (the floor: no frame can be drawn faster than
 // its 256,000 bytes are written), frames 0 and 1600, the heaviest frame of
 // the timeline (searched for first, by timing every frame of 0-5400), the
-// flock alone, one minute of the song's decoding and a seek in it. Google
-// Benchmark's own flags work as the library documents them:
-// --benchmark_format=json or csv writes only that on standard output,
+// flock alone, one minute of the song's decoding and a seek in it, a copy of
+// a 1440x1080 picture and the scaling of a frame into it (and into
+// 1600x1200). Google Benchmark's own flags work as the library documents
+// them: --benchmark_format=json or csv writes only that on standard output,
 // --benchmark_out=FILE with --benchmark_out_format writes the results to FILE
-// as well. With the console table, and only then, each frame's time follows
-// as a multiple of the copy, and the song's as a share of real time. The
+// as well. With the console table, and only then, each time follows as a
+// multiple of the frame's copy, and the song's as a share of real time. The
 // heaviest frame found is named on standard error.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "frame_bench.h"
+#include "present_bench.h"
 #include "ratio_report.h"
 #include "scene/assets.h"
 #include "song_bench.h"
@@ -30,6 +32,7 @@ int main(int argc, char **argv) {
     const int heaviest = findHeaviestFrame();
     std::fprintf(stderr, "heaviest frame of 0-5400 on this machine: %d\n", heaviest);
     registerFrameBenchmarks(heaviest);
+    registerPresentBenchmarks();
     registerSongBenchmark();
     RatioReport report(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&report);

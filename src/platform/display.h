@@ -16,9 +16,12 @@
 // While the window is unseen (below) nothing is shown and ptc_update returns
 // after about a millisecond, so the caller's timeline runs on unseen.
 //
-// Where OpenGL runs only on Mesa's software rasterisers (no GPU), SDL's own
-// software renderer draws instead, at a fraction of the CPU, unless
-// SDL_RENDER_DRIVER names a renderer.
+// With a GPU, OpenGL draws the picture. Without one (no render node of a
+// GPU's kernel driver, or OpenGL found to run on Mesa's software
+// rasterisers) the frame is scaled in one pass into the window's own
+// surface (frame_scaler.h), which SDL only copies to the server: no OpenGL
+// library is loaded to find that out. SDL_RENDER_DRIVER, when it names a
+// renderer, overrides both: that SDL renderer draws, whatever it is.
 //
 // Only X11 and Wayland desktops are used: with neither there is nothing to
 // show on, and ptc_open fails rather than drawing off screen. Nothing is
@@ -34,8 +37,8 @@
 //
 // For measuring scripts only: when the environment variable
 // ORVANELLE_REPORT_RENDERER names a file, a successful ptc_open writes into
-// it the SDL renderer it got and the window's size, as two lines
-// "renderer NAME" and "window WIDTHxHEIGHT" (e.g. "renderer opengl",
+// it ptc_presenter's name and the window's size, as two lines
+// "renderer NAME" and "window WIDTHxHEIGHT" (e.g. "renderer surface",
 // "window 1920x1080"). Unset, nothing is written anywhere.
 #pragma once
 
@@ -63,3 +66,8 @@ int ptc_open(const char *title, int width, int height);
 // was shown or skipped while unseen, 0 when showing it failed or the display
 // is not open.
 int ptc_update(const std::uint32_t *buffer);
+
+// The way frames are shown, once open: "surface" when they are scaled into
+// the window's surface, else the name of the SDL renderer that draws them
+// ("opengl", "software", ...); "" when the display is not open.
+const char *ptc_presenter();

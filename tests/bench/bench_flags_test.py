@@ -17,7 +17,7 @@ import unittest
 
 BENCH = None
 # The copy (the ratios' baseline) and the flock: the two cheapest runs.
-SHORT = ["--benchmark_filter=memcpy|flock", "--benchmark_min_time=0.01"]
+SHORT = ["--benchmark_filter=memcpy 256000|flock", "--benchmark_min_time=0.01"]
 NAMES = {"memcpy 256000 bytes", "flock alone"}
 
 

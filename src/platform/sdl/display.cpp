@@ -5,11 +5,14 @@
 #include <SDL_opengl.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/frame_scaler.h"
+#include "platform/gpu_probe.h"
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
 #include "platform/random_shield.h"
@@ -27,6 +30,11 @@ constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
 constexpr const char *softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+constexpr const char *surfaceName = "surface";
+
+// How frames reach the screen: scaled here into the window's own surface,
+// which SDL only copies to the server, or drawn by an SDL renderer.
+enum class Presenter { surface, renderer };
 
 DisplayChoice choice;
 bool monitorMissing = false;
@@ -34,6 +42,8 @@ char windowTitle[64] = "";
 int windowedWidth = windowWidth; // the window's size while full screen
 int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
+Presenter presenter = Presenter::renderer;
+SDL_Surface *surface = nullptr; // the window's, on the surface path
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -63,6 +73,7 @@ void sleepUntilMonotonic(std::int64_t when) {
 constexpr PacerClock systemClock{monotonicNow, sleepUntilMonotonic};
 
 // Destroys whatever of the display exists; safe to call more than once.
+// The window's surface goes with the window.
 void closeDisplay() {
     if (sharpTexture) SDL_DestroyTexture(sharpTexture);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
@@ -70,6 +81,7 @@ void closeDisplay() {
     if (window) SDL_DestroyWindow(window);
     sharpTexture = frameTexture = nullptr;
     renderer = nullptr;
+    surface = nullptr;
     window = nullptr;
 }
 
@@ -84,9 +96,26 @@ void closeDisplay() {
     std::exit(status);
 }
 
+// Takes the window's surface at its current size, fits the picture to it,
+// builds the scaler's tables and blackens the whole surface, bars included:
+// from then on only the picture is written. Returns false when there is no
+// surface of 0x00RRGGBB words, the scaler's and the buffer's layout.
+bool fitToSurface() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w <= 0 ||
+        surface->h <= 0) {
+        surface = nullptr;
+        return false;
+    }
+    fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
+    prepareScaling(fit, frameWidth, frameHeight);
+    SDL_FillRect(surface, nullptr, 0);
+    return true;
+}
+
 // Fits the picture to the renderer's output and remakes the sharp texture
 // at the new whole-factor size. Returns false when the output is unusable.
-bool fitToOutput() {
+bool fitToRenderer() {
     int outputWidth = 0;
     int outputHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 ||
@@ -108,6 +137,10 @@ bool fitToOutput() {
     return true;
 }
 
+bool fitToOutput() {
+    return presenter == Presenter::surface ? fitToSurface() : fitToRenderer();
+}
+
 // True when the renderer draws through OpenGL on one of Mesa's software
 // rasterisers, i.e. there is no GPU behind it after all.
 bool drawsOnSoftwareGl() {
@@ -124,20 +157,39 @@ bool drawsOnSoftwareGl() {
     return false;
 }
 
-// Makes a renderer, accelerated first, with page flipping whatever the
-// display's refresh rate: the pacer judges the flips as they come.
-// OpenGL without a GPU is left for SDL's own software renderer, unless the
-// user chose a renderer: rasterising the two scaling steps in OpenGL costs
-// several cores, SDL's scalers on a shared-memory image a fraction of one,
-// for the same sharp blocks and seams within a few levels of each other.
-// Neither flips in step with the display, so the clock paces both.
-// Returns false when no renderer can be made.
-bool makeRenderer() {
+// Takes the surface path when the window has a surface of the buffer's
+// layout. Returns false, with nothing of it left, when it has not.
+bool useSurface() {
+    presenter = Presenter::surface;
+    if (fitToSurface()) {
+        // Copies to the server never wait for the display: the clock paces.
+        judgeAfresh(pacer, false);
+        return true;
+    }
+    presenter = Presenter::renderer;
+    return false;
+}
+
+// Chooses how frames are shown. Without a GPU the frame is scaled here into
+// the window's surface, which SDL only copies to the server (on X11 a
+// shared-memory image): one pass over the picture, no OpenGL library or its
+// threads loaded. Rasterising the two scaling steps in OpenGL on Mesa's
+// software rasteriser costs several cores; even SDL's own software renderer
+// spends more on its generic scalers than the copy it hands over. With a
+// GPU, OpenGL, unless it turns out to be such a rasteriser after all; when
+// the user chose a renderer, that one, whatever it is. A renderer is asked
+// for page flipping whatever the display's refresh rate: the pacer judges
+// the flips as they come. Returns false when frames cannot be shown at all.
+bool choosePresenter() {
+    const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userChose = chosen && *chosen;
+    if (!userChose && !gpuPresent() && useSurface()) return true;
     Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, accelerated);
-    const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
+    if (renderer && !userChose && drawsOnSoftwareGl()) {
         SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (useSurface()) return true;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         // A desktop that cannot show a software surface keeps OpenGL.
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, accelerated);
@@ -147,7 +199,11 @@ bool makeRenderer() {
     SDL_RendererInfo info{};
     judgeAfresh(pacer, SDL_GetRendererInfo(renderer, &info) == 0 &&
                            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    return true;
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     frameWidth, frameHeight);
+    if (!frameTexture) return false;
+    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    return fitToRenderer();
 }
 
 // Full screen is made at the desktop's size: without a window manager a
@@ -165,18 +221,13 @@ SDL_Window *createWindow(const SDL_DisplayMode &desktop) {
                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
 }
 
-// Makes the window for the current choice, its renderer and textures, and
+// Makes the window for the current choice, how frames are shown in it, and
 // shows it. Returns false when any of them cannot be made.
 bool makeWindow() {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(choice.monitor, &desktop) != 0) return false;
     window = createWindow(desktop);
-    if (!window || !makeRenderer()) return false;
-    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     frameWidth, frameHeight);
-    if (!frameTexture) return false;
-    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
-    if (!fitToOutput()) return false;
+    if (!window || !choosePresenter()) return false;
     SDL_ShowWindow(window);
     SDL_ShowCursor(choice.windowed ? SDL_ENABLE : SDL_DISABLE);
     return true;
@@ -185,10 +236,11 @@ bool makeWindow() {
 bool openWindow() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // The software renderer draws into the window's surface. Left to itself,
-    // SDL would show that surface on X11 through yet another OpenGL texture,
-    // which without a GPU costs more than all the drawing; a shared-memory
-    // image goes straight to the server. Wayland has only the texture way.
+    // The window's surface, written here or by the software renderer. Left
+    // to itself, SDL would show it on X11 through yet another OpenGL
+    // texture, which loads OpenGL and without a GPU costs more than all the
+    // drawing; a shared-memory image goes straight to the server. Wayland
+    // has only the texture way.
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -207,23 +259,23 @@ bool openWindow() {
 // A window on another display, or a display whose mode changed, may flip
 // at another rate: page flipping is asked for again and judged afresh.
 void rejudgeFlips() {
-    judgeAfresh(pacer, SDL_RenderSetVSync(renderer, 1) == 0);
+    judgeAfresh(pacer, renderer && SDL_RenderSetVSync(renderer, 1) == 0);
 }
 
 // With verbose, one line on stderr of what was chosen: renderer, window and
 // how the picture is drawn into it and paced.
 void reportChoice() {
     if (!choice.verbose) return;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     std::fprintf(stderr,
                  "orvanelle: display: %s on monitor %d, %dx%d, renderer %s; picture %dx%d, "
                  "%s; paced by %s\n",
                  choice.windowed ? "window" : "full screen", choice.monitor, width, height,
-                 info.name ? info.name : "?", fit.width, fit.height,
-                 sharpTexture ? "whole-factor step then smoothed" : "one nearest-neighbour step",
+                 ptc_presenter(), fit.width, fit.height,
+                 presenter == Presenter::surface ? "scaled in one pass into the window's surface"
+                 : sharpTexture                  ? "whole-factor step then smoothed"
+                                                 : "one nearest-neighbour step",
                  pacer.vsync ? "the clock, page flips judged as they come" : "the clock");
 }
 
@@ -234,7 +286,7 @@ void reportChoice() {
 // comes back at the size it last had (640x480 at first). When the other
 // mode cannot be made, the one that was is made again; when neither can,
 // the run ends with status 1, as when the display does not open. The new
-// renderer's flips are judged afresh (makeRenderer).
+// renderer's flips are judged afresh (choosePresenter).
 void switchFullScreen() {
     if (choice.windowed) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     closeDisplay();
@@ -296,10 +348,31 @@ bool windowUnseen() {
     return (flags & SDL_WINDOW_FULLSCREEN) != 0 && (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
 }
 
+// Scales the buffer into the picture's place on the window's surface; the
+// bars stay black from fitToSurface. Returns false when there is no usable
+// surface, which is asked for again each frame.
+bool drawOnSurface(const std::uint32_t *buffer) {
+    if (!surface && !fitToSurface()) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int pitch = surface->pitch / int(sizeof *buffer);
+    auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
+    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+// Hands the whole surface, bars included, to the server: a virtual X
+// server copies a whole shared image for less than the picture's
+// rectangle alone. A surface gone stale (the window's size changed before
+// its event came) is taken afresh for the next frame.
+void showSurface() {
+    if (surface && SDL_UpdateWindowSurface(window) != 0) fitToSurface();
+}
+
 // Draws the buffer into the back buffer: sharp step, then the smooth step
 // into the letterboxed picture. Returns false when a step failed.
 // A picture that fills the output is drawn without clearing it first.
-bool drawPicture(const std::uint32_t *buffer) {
+bool drawWithRenderer(const std::uint32_t *buffer) {
     // One copy either way: locking hands out the software renderer's own
     // pixels, but for OpenGL a staging buffer that unlocking copies again.
     if (SDL_UpdateTexture(frameTexture, nullptr, buffer, frameWidth * int(sizeof *buffer)) != 0)
@@ -317,18 +390,30 @@ bool drawPicture(const std::uint32_t *buffer) {
     return SDL_RenderCopy(renderer, source, nullptr, &picture) == 0;
 }
 
-// Writes the renderer's name and the window's size into the file named by
-// the report variable, for measuring scripts; without it, does nothing.
+bool drawPicture(const std::uint32_t *buffer) {
+    return presenter == Presenter::surface ? drawOnSurface(buffer) : drawWithRenderer(buffer);
+}
+
+void presentPicture() {
+    if (presenter == Presenter::surface)
+        showSurface();
+    else
+        SDL_RenderPresent(renderer);
+}
+
+// Writes the way frames are shown and the window's size into the file
+// named by the report variable, for measuring scripts; without it, does
+// nothing.
 void reportRenderer() {
     const char *path = std::getenv(reportVariable);
     if (!path || !*path) return;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    const char *name = ptc_presenter();
+    if (!*name) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     if (std::FILE *file = std::fopen(path, "w")) {
-        std::fprintf(file, "renderer %s\nwindow %dx%d\n", info.name, width, height);
+        std::fprintf(file, "renderer %s\nwindow %dx%d\n", name, width, height);
         std::fclose(file);
     }
 }
@@ -378,8 +463,16 @@ int ptc_update(const std::uint32_t *buffer) {
     }
     bool drawn = drawPicture(buffer);
     waitForFrame(pacer, systemClock);
-    SDL_RenderPresent(renderer);
+    presentPicture();
     // Flips that hold the timeline below 60 Hz: the clock alone paces.
-    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff) SDL_RenderSetVSync(renderer, 0);
+    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff && renderer)
+        SDL_RenderSetVSync(renderer, 0);
     return drawn ? 1 : 0;
+}
+
+const char *ptc_presenter() {
+    if (!window) return "";
+    if (presenter == Presenter::surface) return surfaceName;
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
 }

@@ -158,3 +158,8 @@ int ptc_update(const std::uint32_t *buffer) {
     if (waitForPass()) show(buffer, frame);
     return 1;
 }
+
+// The page draws every frame with putImageData on its 2D canvas.
+const char *ptc_presenter() {
+    return frameWidth > 0 ? "canvas" : "";
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -370,12 +371,13 @@ TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
     std::ifstream in(log);
     std::ostringstream calls;
     calls << in.rdbuf();
-    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_RenderPresent\n") << "not in front of SDL";
+    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_UpdateWindowSurface\n") << "not in front of SDL";
 }
 
-// The picture is drawn by one of two renderers: OpenGL where there is a GPU,
-// SDL's software renderer where OpenGL would only be Mesa's rasteriser, as
-// on a virtual X server. Both must show the same sharp 4:3 picture.
+// The picture is shown one of three ways: by OpenGL where there is a GPU,
+// scaled by the demo into the window's surface where there is none, as on
+// a virtual X server, or by whichever SDL renderer SDL_RENDER_DRIVER names.
+// All must show the same sharp 4:3 picture.
 struct RendererCase {
     const char *name;     // the test's name
     const char *driver;   // SDL_RENDER_DRIVER for the demo; null leaves the choice to it
@@ -383,8 +385,9 @@ struct RendererCase {
 };
 
 constexpr RendererCase rendererCases[] = {
-    {"ItsOwnChoiceWithoutAGpu", nullptr, "software"},
+    {"ItsOwnChoiceWithoutAGpu", nullptr, "surface"},
     {"OpenGlWhenAskedFor", "opengl", "opengl"},
+    {"SdlSoftwareWhenAskedFor", "software", "software"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -480,6 +483,51 @@ TEST_P(DemoOnRendererTest, WideScreenIsLetterboxedInBlack) {
         }
     // The fixture's green is never zero in the sky band.
     EXPECT_GT(lit, 1440 * 600);
+    // Inside the bars, each frame pixel is a 4x5 block of the 1280x1000
+    // sharp size, smoothed to 1440x1080. Where a screen pixel's sample,
+    // give or take a sharp pixel, stays inside one block it is that frame
+    // pixel exactly; across a seam each channel lies between those of the
+    // frame pixels it may mix. Sky band rows only: the water moves.
+    std::vector<std::uint32_t> expected = capturedFirstFrame(workDir);
+    ASSERT_EQ(expected.size(), std::size_t(frameWidth * frameHeight));
+    // The frame pixels that a screen pixel at along may draw on.
+    auto reach = [](int along, int picture, int sharp, int source, int &first, int &last) {
+        const int factor = sharp / source;
+        const double at = (along + 0.5) * sharp / picture - 0.5;
+        first = std::clamp(int(std::floor(at)) - 1, 0, sharp - 1) / factor;
+        last = std::clamp(int(std::floor(at)) + 2, 0, sharp - 1) / factor;
+    };
+    int blocksBroken = 0;
+    int seamsOff = 0;
+    for (int y = 0; y < 1080; ++y) {
+        int row0, row1;
+        reach(y, 1080, 1000, frameHeight, row0, row1);
+        if (row1 >= skyRows) break;
+        for (int x = 0; x < 1440; ++x) {
+            int column0, column1;
+            reach(x, 1440, 1280, frameWidth, column0, column1);
+            std::uint32_t seen = shot.pixels[std::size_t(y) * 1920 + std::size_t(x + bar)];
+            for (int shift : {16, 8, 0}) {
+                int low = 255, high = 0;
+                for (int r = row0; r <= row1; ++r)
+                    for (int c = column0; c <= column1; ++c) {
+                        int v = int(expected[std::size_t(r) * frameWidth + c] >> shift & 255);
+                        low = std::min(low, v);
+                        high = std::max(high, v);
+                    }
+                int v = int(seen >> shift & 255);
+                bool oneBlock = row0 == row1 && column0 == column1;
+                if (oneBlock && v != low && blocksBroken++ < 5)
+                    ADD_FAILURE() << "block pixel (" << x + bar << ", " << y << ") shows " << v
+                                  << ", captured " << low;
+                if (!oneBlock && (v < low || v > high) && seamsOff++ < 5)
+                    ADD_FAILURE() << "seam pixel (" << x + bar << ", " << y << ") shows " << v
+                                  << ", outside " << low << "-" << high;
+            }
+        }
+    }
+    EXPECT_EQ(blocksBroken, 0);
+    EXPECT_EQ(seamsOff, 0);
     EXPECT_EQ(report(), std::string("renderer ") + GetParam().expected + "\nwindow 1920x1080\n");
 }
 
@@ -545,7 +593,7 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     const std::string said = demoOutput(run);
     for (const char *line : {"muted", "song not used: no file music/music.xm",
                              "logo not used: no readable file data/logo.dat",
-                             "display: full screen on monitor 0, 1600x1200, renderer software"})
+                             "display: full screen on monitor 0, 1600x1200, renderer surface"})
         EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
     EXPECT_EQ(said.find("panorama"), std::string::npos) << "the panorama was whole:\n" << said;
 }

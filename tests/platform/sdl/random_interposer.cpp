@@ -1,5 +1,5 @@
 // random_interposer.cpp - preloaded into the demo by its end-to-end tests:
-// stands in front of two of SDL's calls and seeds and draws from the C
+// stands in front of SDL's window and present calls and seeds and draws from the C
 // library's generator in each before passing it on, as a driver loaded
 // while the window opens, or run while a frame is presented, may. When
 // ORVANELLE_INTERPOSER_LOG names a file, the first call of each writes its
@@ -47,4 +47,14 @@ extern "C" [[gnu::visibility("default")]] void SDL_RenderPresent(void *renderer)
     using Present = void (*)(void *);
     static Present present = next<Present>("SDL_RenderPresent");
     if (present) present(renderer);
+}
+
+// Where there is no GPU the frame goes through the window's surface.
+extern "C" [[gnu::visibility("default")]] int SDL_UpdateWindowSurface(void *window) {
+    if (presents == 0) logCall("SDL_UpdateWindowSurface");
+    std::srand(++presents);
+    std::rand();
+    using Update = int (*)(void *);
+    static Update update = next<Update>("SDL_UpdateWindowSurface");
+    return update ? update(window) : -1;
 }

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# present.sh - what showing the frames costs: the demo on a virtual X server
+# at two screen sizes, against the floor of writing the picture once.
+#
+#   bench/present.sh [SECONDS]        (default 20)
+#
+# For each screen (1920x1080 and 1600x1200; $SCREENS overrides, e.g.
+# "1366x768 1920x1080") starts a fresh Xvfb, runs build/bin/orvanelle (or
+# $DEMO) from the checkout with the song mixed into SDL's disk driver and
+# thrown away, waits 3 s for start-up to settle, then samples /proc over
+# SECONDS: the CPU time of the whole demo process (every thread) and of the
+# X server, both as a share of one core over the wall time, the demo's
+# resident size and thread count at the end, and whether an OpenGL library
+# (libGL, libGLX, libEGL, Mesa's drivers) or LLVM is mapped into it.
+# $SDL_RENDER_DRIVER, when set, is passed on. Then runs orvanelle-bench (or
+# $BENCH) for the copy of one frame buffer, the copy of a whole 1440x1080
+# picture (the floor: every shown pixel written once) and the scaling of a
+# frame into that picture, and prints them as shares of one core at 60
+# frames a second beside the table. Prints the load average too: on a shared
+# machine the shares read higher than on a quiet one.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-20}"
+demo="${DEMO:-$ROOT/build/bin/orvanelle}"
+bench="${BENCH:-$ROOT/build/bin/orvanelle-bench}"
+screens="${SCREENS:-1920x1080 1600x1200}"
+settle=3
+[[ -x "$demo" ]] || { echo "present: no demo at $demo (build it first)" >&2; exit 1; }
+((seconds >= 1)) || { echo "present: sample for at least 1 second" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xpid="" dpid=""
+stopBoth() {
+    [[ -n "$dpid" ]] && kill "$dpid" 2>/dev/null && wait "$dpid" 2>/dev/null || true
+    [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
+    dpid="" xpid=""
+}
+cleanup() {
+    stopBoth
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+hz="$(getconf CLK_TCK)"
+# User+system CPU ticks of all threads of a process.
+ticksOf() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+now() { date +%s.%N; }
+share() { awk -v t="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f%%", 100 * t / hz / s }'; }
+
+# measure SCREEN: one row of the table.
+measure() {
+    local screen="$1"
+    rm -f "$work/display" "$work/renderer"
+    # Xvfb names its display on the descriptor once it accepts connections.
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xpid=$!
+    exec 3>&-
+    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+    [[ -s "$work/display" ]] || { echo "present: Xvfb did not start" >&2; exit 1; }
+    (
+        cd "$ROOT"
+        export DISPLAY=":$(head -n1 "$work/display")"
+        exec env ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk \
+            SDL_DISKAUDIOFILE=/dev/null "$demo" >/dev/null 2>&1
+    ) &
+    dpid=$!
+    sleep "$settle"
+    kill -0 "$dpid" 2>/dev/null || { echo "present: the demo did not start" >&2; exit 1; }
+    local d0 x0 t0 d1 x1 t1
+    d0="$(ticksOf "$dpid")" x0="$(ticksOf "$xpid")" t0="$(now)"
+    sleep "$seconds"
+    d1="$(ticksOf "$dpid")" x1="$(ticksOf "$xpid")" t1="$(now)"
+    local wall rss threads libs path
+    wall="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')"
+    rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$dpid/status")"
+    threads="$(ls "/proc/$dpid/task" | wc -l)"
+    libs="$(grep -oE '(libGL[A-Za-z_]*|libEGL|libOpenGL|libgallium[^/ ]*|[a-z0-9_]*_dri|libLLVM)[^/ ]*\.so' \
+        "/proc/$dpid/maps" | sed 's/\.so$//; s/-[0-9.]*$//' | sort -u | paste -sd, || true)"
+    path="$(awk '$1 == "renderer" { print $2 }' "$work/renderer" 2>/dev/null || true)"
+    stopBoth
+    printf '| %s | %s | %s | %s | %s KiB | %s | %s |\n' "$screen" "${path:-?}" \
+        "$(share $((d1 - d0)) "$wall")" "$(share $((x1 - x0)) "$wall")" "$rss" "$threads" \
+        "${libs:-none}"
+}
+
+echo "demo: $demo, ${seconds} s sampled after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo
+echo "| screen | shown by | demo process | Xvfb | resident | threads | GL/LLVM mapped |"
+echo "|---|---|---|---|---|---|---|"
+for screen in $screens; do measure "$screen"; done
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+if [[ -x "$bench" ]]; then
+    echo
+    echo "floor, from $(basename "$bench") (median of 5), as a share of one core at 60 frames/s:"
+    echo
+    echo "| work | time | at 60 Hz |"
+    echo "|---|---|---|"
+    # The benchmark prints each median as a multiple of the frame's copy:
+    # "  NAME_median   TIME us   RATIOx".
+    (cd "$ROOT" && "$bench" --benchmark_filter='^(memcpy|scale)' --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true 2>/dev/null) |
+        awk '/^ +.*_median +[0-9.]+ us +[0-9.]+x$/ {
+            t = $(NF - 2); sub(/^ +/, ""); sub(/_median +[0-9.]+ us +[0-9.]+x$/, "")
+            printf "| %s | %.1f us | %.2f%% |\n", $0, t, t * 60 / 1e4
+        }'
+fi

@@ -1,0 +1,258 @@
+// frame_scaler.cpp - the sharp-then-smooth enlargement as one table-driven
+// pass; see frame_scaler.h.
+#include "platform/frame_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
+
+#include "simd/compiler.h"
+
+namespace {
+
+// Where each output column (or row) samples the frame: the pixel from, the
+// pixel next (from + 1 where blended, else from again, so that no read
+// passes the frame's edge) and next's weight in 1/256.
+struct Axis {
+    std::vector<std::int32_t> from;
+    std::vector<std::int32_t> next;
+    std::vector<std::uint32_t> weight;
+};
+
+// An output column that blends two frame columns: a seam between blocks.
+struct Seam {
+    std::int32_t column;
+    std::int32_t from;
+    std::uint32_t weight;
+};
+
+// The first output column that falls in each frame column, and one past the
+// last: frame column c covers columns runStart[c] to runStart[c + 1] - 1,
+// its seams included, before the seams are blended over them.
+std::vector<std::int32_t> runStart;
+// The first seam between frame columns c and c + 1 is blended with
+// boundaryWeight[c], for every c at once; firstSeams says where each goes
+// (from is c). The rare second seam of a boundary (factor 1) is blended on
+// its own. boundaryColour holds one row's first-seam colours.
+std::vector<std::uint32_t> boundaryWeight;
+std::vector<std::uint32_t> boundaryColour;
+std::vector<Seam> firstSeams;
+std::vector<Seam> otherSeams;
+Axis rows;
+int pictureWide = 0;
+// A frame row scaled across, held by the row's parity: the two rows one
+// output row blends are always in different halves.
+std::vector<std::uint32_t> across[2];
+std::vector<std::uint32_t> blended;   // a row blended from two, before it is streamed out
+constexpr std::size_t spareWords = 7; // what the last run's stores may pass the row's end by
+int frameWide = 0;
+
+// The table for picture pixels from sharp pixels, sharp of them being
+// source pixels each repeated factor times. The sample position is rounded
+// to the nearest 1/256 of a sharp pixel, from 64-bit sums: (2j + 1) * sharp
+// - picture is the position times 2 * picture, exactly.
+void buildAxis(Axis &axis, int picture, int sharp, int source) {
+    const int factor = sharp / source;
+    axis.from.assign(std::size_t(picture), 0);
+    axis.next.assign(std::size_t(picture), 0);
+    axis.weight.assign(std::size_t(picture), 0);
+    for (int j = 0; j < picture; ++j) {
+        long long twice = (2LL * j + 1) * sharp - picture;
+        long long scaled = twice * 256 + picture;
+        long long position = scaled < 0 ? 0 : scaled / (2LL * picture);
+        int lower = int(position >> 8);
+        std::uint32_t weight = std::uint32_t(position & 255);
+        if (lower >= sharp - 1) {
+            lower = sharp - 1;
+            weight = 0;
+        }
+        int from = lower / factor;
+        // Both sharp pixels inside one block: the block's own colour.
+        if ((lower + 1) / factor == from) weight = 0;
+        axis.from[std::size_t(j)] = from;
+        axis.next[std::size_t(j)] = weight ? from + 1 : from;
+        axis.weight[std::size_t(j)] = weight;
+    }
+}
+
+// (a * (256 - w) + b * w + 128) / 256 per channel, w 0-255: red and blue
+// are summed side by side in one word, green in another, each lane at most
+// 65,408, so no lane carries into the next.
+[[gnu::always_inline]] inline std::uint32_t blendPixel(std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t redBlue =
+        ((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8 & 0xFF00FFu;
+    const std::uint32_t green = ((a & 0xFF00u) * v + (b & 0xFF00u) * w + 0x8000u) >> 8 & 0xFF00u;
+    return redBlue | green;
+}
+
+using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
+
+// blendPixel on the eight pixels at a and b into to, the same sums in
+// 32-bit lanes. Vectors stay inside: passed or returned, they would change
+// the calling convention between the builds.
+[[gnu::always_inline]] inline void blendWords(const std::uint32_t *from, const std::uint32_t *next,
+                                              std::uint32_t w, std::uint32_t *to) {
+    Words a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, next, sizeof b);
+    const Words redBlueMask = Words{} + 0xFF00FFu;
+    const Words greenMask = Words{} + 0xFF00u;
+    const std::uint32_t v = 256 - w;
+    const Words redBlue =
+        ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
+    const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
+    const Words mixed = redBlue | green;
+    std::memcpy(to, &mixed, sizeof mixed);
+}
+
+// blendWords with a weight of its own for each of the eight pixels.
+[[gnu::always_inline]] inline void blendEachWord(const std::uint32_t *from,
+                                                 const std::uint32_t *next,
+                                                 const std::uint32_t *weight, std::uint32_t *to) {
+    Words a, b, w;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, next, sizeof b);
+    std::memcpy(&w, weight, sizeof w);
+    const Words redBlueMask = Words{} + 0xFF00FFu;
+    const Words greenMask = Words{} + 0xFF00u;
+    const Words v = 256 - w;
+    const Words redBlue =
+        ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
+    const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
+    const Words mixed = redBlue | green;
+    std::memcpy(to, &mixed, sizeof mixed);
+}
+
+// One frame row across the picture's width: every frame column's run of
+// output columns its colour, then the seams blended over that. Runs are
+// stored eight words at a time, up to seven past their end: the next run
+// writes over those, and to has spareWords beyond the row. Blocks so cost a
+// load and a store or two a frame pixel, seams a blend eight at a time
+// and a store; at whole factors there are no seams.
+ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
+                                       std::uint32_t *to) {
+    const std::int32_t *start = runStart.data();
+    for (int c = 0; c < frameWidth; ++c) {
+        const Words fill = Words{} + row[c];
+        for (std::int32_t j = start[c]; j < start[c + 1]; j += 8)
+            std::memcpy(to + j, &fill, sizeof fill);
+    }
+    if (!firstSeams.empty()) {
+        std::uint32_t *colour = boundaryColour.data();
+        const std::uint32_t *weight = boundaryWeight.data();
+        // Eight boundaries need nine pixels; the last few go one by one.
+        int c = 0;
+        for (; c + 9 <= frameWidth; c += 8)
+            blendEachWord(row + c, row + c + 1, weight + c, colour + c);
+        for (; c + 1 < frameWidth; ++c)
+            colour[c] = blendPixel(row[c], row[c + 1], weight[c]);
+        for (const Seam &seam : firstSeams)
+            to[seam.column] = colour[seam.from];
+    }
+    for (const Seam &seam : otherSeams)
+        to[seam.column] = blendPixel(row[seam.from], row[seam.from + 1], seam.weight);
+}
+
+// A finished row copied to an output row with stores that bypass the
+// cache where the processor has them (x86-64 always does): the picture is
+// written once a frame and then read by the display server, so keeping it
+// cached only costs fetching each line before writing it. The unaligned
+// head and the tail go word by word.
+void streamRow(const std::uint32_t *from, std::uint32_t *to, int width) {
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 15) != 0; ++j)
+        to[j] = from[j];
+    for (; j + 4 <= width; j += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(to + j),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + j)));
+#endif
+    for (; j < width; ++j)
+        to[j] = from[j];
+}
+
+// Makes the streamed stores visible before the picture is handed on.
+void finishStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Two scaled rows blended into an output row, w the lower row's weight.
+ORVANELLE_AVX2_CLONES void blendRows(const std::uint32_t *upper, const std::uint32_t *lower,
+                                     std::uint32_t w, std::uint32_t *to, int width) {
+    int j = 0;
+    for (; j + 8 <= width; j += 8)
+        blendWords(upper + j, lower + j, w, to + j);
+    for (; j < width; ++j)
+        to[j] = blendPixel(upper[j], lower[j], w);
+}
+
+} // namespace
+
+void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
+    Axis columns;
+    buildAxis(columns, fit.width, fit.sharpWidth, frameWidth);
+    runStart.assign(std::size_t(frameWidth) + 1, fit.width);
+    for (std::size_t j = columns.from.size(); j-- > 0;)
+        runStart[std::size_t(columns.from[j])] = std::int32_t(j);
+    // A frame column no output column falls in (when shrinking) starts
+    // where the next one does: an empty run.
+    for (int c = frameWidth; c-- > 0;)
+        runStart[std::size_t(c)] = std::min(runStart[std::size_t(c)], runStart[std::size_t(c) + 1]);
+    boundaryWeight.assign(std::size_t(frameWidth), 0);
+    boundaryColour.assign(std::size_t(frameWidth), 0);
+    firstSeams.clear();
+    otherSeams.clear();
+    for (std::size_t j = 0; j < columns.from.size(); ++j) {
+        const std::int32_t from = columns.from[j];
+        const std::uint32_t weight = columns.weight[j];
+        if (!weight) continue;
+        std::uint32_t &first = boundaryWeight[std::size_t(from)];
+        if (first == 0 || first == weight) {
+            first = weight;
+            firstSeams.push_back({std::int32_t(j), from, weight});
+        } else {
+            otherSeams.push_back({std::int32_t(j), from, weight});
+        }
+    }
+    pictureWide = fit.width;
+    buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
+    blended.assign(std::size_t(fit.width), 0);
+    for (std::vector<std::uint32_t> &half : across)
+        half.assign(std::size_t(fit.width) + spareWords, 0);
+    frameWide = frameWidth;
+}
+
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+    const int width = pictureWide;
+    const int height = int(rows.from.size());
+    // The rows held are last frame's: none is valid yet.
+    int held[2] = {-1, -1};
+    // Scales frame row r into its half unless it is there already.
+    auto acrossRow = [&](int r) {
+        std::uint32_t *half = across[r & 1].data();
+        if (held[r & 1] != r) {
+            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), frameWide, half);
+            held[r & 1] = r;
+        }
+        return half;
+    };
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t *out = to + std::size_t(y) * std::size_t(pitch);
+        const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
+        const std::uint32_t w = rows.weight[std::size_t(y)];
+        if (w == 0) {
+            streamRow(upper, out, width);
+        } else {
+            blendRows(upper, acrossRow(rows.next[std::size_t(y)]), w, blended.data(), width);
+            streamRow(blended.data(), out, width);
+        }
+    }
+    finishStreaming();
+}

@@ -1,0 +1,194 @@
+// Tests of the one-pass enlargement: exact blocks, blended seams only, and
+// agreement with the two steps it stands for.
+#include "platform/frame_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/picture_fit.h"
+
+namespace {
+
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 200;
+constexpr std::uint32_t guard = 0xA5A5A5A5u;
+
+int channel(std::uint32_t p, int shift) {
+    return int(p >> shift & 255);
+}
+
+// A frame in which every channel says something different: red the column,
+// green the row, blue a mix that changes sharply between neighbours. A
+// swapped axis, a shifted column or a crossed channel no longer matches.
+std::vector<std::uint32_t> lopsidedFrame(int width, int height) {
+    std::vector<std::uint32_t> frame(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                std::uint32_t(x * 7 & 255) << 16 | std::uint32_t(y * 5 & 255) << 8 |
+                std::uint32_t((x * 37 + y * 101) & 255);
+    return frame;
+}
+
+// Scales frame into a buffer wider than the picture by a few guard words
+// per row, and checks that the guards are untouched.
+std::vector<std::uint32_t> scaled(const std::vector<std::uint32_t> &frame, int width, int height,
+                                  const PictureFit &fit) {
+    const int pitch = fit.width + 3;
+    std::vector<std::uint32_t> out(std::size_t(pitch) * std::size_t(fit.height) + 3, guard);
+    prepareScaling(fit, width, height);
+    scaleFrame(frame.data(), out.data(), pitch);
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < fit.height; ++y) {
+        for (int x = 0; x < pitch; ++x) {
+            std::uint32_t p = out[std::size_t(y) * std::size_t(pitch) + std::size_t(x)];
+            if (x < fit.width)
+                picture.push_back(p);
+            else
+                EXPECT_EQ(p, guard) << "written past the picture in row " << y;
+        }
+    }
+    for (std::size_t i = std::size_t(pitch) * std::size_t(fit.height); i < out.size(); ++i)
+        EXPECT_EQ(out[i], guard) << "written past the last row";
+    return picture;
+}
+
+TEST(FrameScalerTest, SmallCasesBlendOnlyAcrossTheSeam) {
+    // Two frame pixels side by side, two above two below, each channel its
+    // own. Blending halfway: (a * 128 + b * 128 + 128) / 256 per channel.
+    const std::uint32_t a = 0x10FF00, b = 0x3000FF;
+    const std::uint32_t mixed = 0x208080;
+    struct Case {
+        const char *name;
+        std::vector<std::uint32_t> frame;
+        int width, height;
+        PictureFit fit;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        // Factor 1, 2 -> 3: the middle sample falls halfway.
+        {"2 to 3 across", {a, b}, 2, 1, {2, 1, 0, 0, 3, 1}, {a, mixed, b}},
+        // Factor 2, 4 -> 5: samples at 0, 0.7, 1.5, 2.3, 3.1 sharp pixels;
+        // 0.7 and 2.3 fall between two sharp pixels of one block.
+        {"4 to 5 across", {a, b}, 2, 1, {4, 1, 0, 0, 5, 1}, {a, a, mixed, b, b}},
+        {"4 to 5 down", {a, b}, 1, 2, {1, 4, 0, 0, 1, 5}, {a, a, mixed, b, b}},
+        // Both axes: the centre is the top pair's mix (0x800000) blended
+        // with the bottom pair's (0x008080), each rounded down.
+        {"4x4 to 5x5, centre",
+         {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+         2,
+         2,
+         {4, 4, 0, 0, 5, 5},
+         {0x000000, 0x000000, 0x800000, 0xFF0000, 0xFF0000, 0x000000, 0x000000, 0x800000, 0xFF0000,
+          0xFF0000, 0x008000, 0x008000, 0x404040, 0x800080, 0x800080, 0x00FF00, 0x00FF00, 0x008080,
+          0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00, 0x008080, 0x0000FF, 0x0000FF}},
+        // Whole factors that fill the picture: blocks, no blend at all.
+        {"2x1 to 6x2, exact",
+         {a, b},
+         2,
+         1,
+         {6, 2, 0, 0, 6, 2},
+         {a, a, a, b, b, b, a, a, a, b, b, b}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> picture = scaled(c.frame, c.width, c.height, c.fit);
+        ASSERT_EQ(picture.size(), c.expected.size());
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            EXPECT_EQ(picture[i], c.expected[i]) << std::hex << "pixel " << std::dec << i;
+    }
+}
+
+// The two steps done literally: the frame enlarged nearest-neighbour to the
+// sharp size, then sampled linearly at the picture's pixel centres, in
+// doubles. Returns the value and whether all four sharp pixels sampled come
+// from one frame pixel (then the result must be that pixel exactly).
+struct Reference {
+    double red, green, blue;
+    bool oneBlock;
+};
+
+Reference twoSteps(const std::vector<std::uint32_t> &frame, const PictureFit &fit, int x, int y) {
+    const int factorX = fit.sharpWidth / frameWidth;
+    const int factorY = fit.sharpHeight / frameHeight;
+    auto along = [](int j, int picture, int sharp, int &lower, int &upper) {
+        double s = (j + 0.5) * sharp / picture - 0.5;
+        s = std::clamp(s, 0.0, double(sharp - 1));
+        lower = int(std::floor(s));
+        // A sample on a pixel's centre takes that pixel alone.
+        upper = s > lower ? std::min(lower + 1, sharp - 1) : lower;
+        return s - lower;
+    };
+    int x0, x1, y0, y1;
+    const double fx = along(x, fit.width, fit.sharpWidth, x0, x1);
+    const double fy = along(y, fit.height, fit.sharpHeight, y0, y1);
+    auto at = [&](int sx, int sy) {
+        return frame[std::size_t(sy / factorY) * frameWidth + std::size_t(sx / factorX)];
+    };
+    const std::uint32_t p00 = at(x0, y0), p10 = at(x1, y0), p01 = at(x0, y1), p11 = at(x1, y1);
+    auto mix = [&](int shift) {
+        double top = channel(p00, shift) * (1 - fx) + channel(p10, shift) * fx;
+        double bottom = channel(p01, shift) * (1 - fx) + channel(p11, shift) * fx;
+        return top * (1 - fy) + bottom * fy;
+    };
+    const bool oneBlock = x0 / factorX == x1 / factorX && y0 / factorY == y1 / factorY;
+    return {mix(16), mix(8), mix(0), oneBlock};
+}
+
+TEST(FrameScalerTest, MatchesTheTwoStepsOnRealScreens) {
+    const std::vector<std::uint32_t> frame = lopsidedFrame(frameWidth, frameHeight);
+    struct Case {
+        int outputWidth, outputHeight;
+    };
+    // 1600x1200 all blocks; 1920x1080 seams on both axes; 1366x768 an odd
+    // fit; 1280x1024 blocks across, seams down; 200x150 smaller than the
+    // frame; 1920x1080 last again, so a table replaced by a smaller one is
+    // seen to be rebuilt in full.
+    const Case cases[] = {{1600, 1200}, {1920, 1080}, {1366, 768},
+                          {1280, 1024}, {200, 150},   {1920, 1080}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight));
+        const PictureFit fit = fitPicture(c.outputWidth, c.outputHeight, frameWidth, frameHeight);
+        std::vector<std::uint32_t> picture = scaled(frame, frameWidth, frameHeight, fit);
+        ASSERT_EQ(picture.size(), std::size_t(fit.width) * std::size_t(fit.height));
+        int blocksBroken = 0;
+        int seamsOff = 0;
+        int blended = 0;
+        for (int y = 0; y < fit.height; ++y)
+            for (int x = 0; x < fit.width; ++x) {
+                const std::uint32_t p = picture[std::size_t(y) * std::size_t(fit.width) + x];
+                const Reference r = twoSteps(frame, fit, x, y);
+                const double want[] = {r.red, r.green, r.blue};
+                const int shifts[] = {16, 8, 0};
+                bool exact = true;
+                bool near = true;
+                for (int k = 0; k < 3; ++k) {
+                    exact = exact && channel(p, shifts[k]) == int(want[k]);
+                    // Two roundings of the weight and two of the sum.
+                    near = near && std::abs(channel(p, shifts[k]) - want[k]) <= 2.0;
+                }
+                blended += !r.oneBlock;
+                if (r.oneBlock && !exact && blocksBroken++ < 3)
+                    ADD_FAILURE() << "block pixel (" << x << ", " << y << ") is " << std::hex << p;
+                if (!near && seamsOff++ < 3)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << p
+                                  << ", want about " << std::dec << want[0] << " " << want[1] << " "
+                                  << want[2];
+                EXPECT_EQ(p >> 24, 0u);
+            }
+        EXPECT_EQ(blocksBroken, 0);
+        EXPECT_EQ(seamsOff, 0);
+        // Exact whole factors leave nothing to blend; the rest do.
+        if (fit.sharpWidth == fit.width && fit.sharpHeight == fit.height)
+            EXPECT_EQ(blended, 0);
+        else
+            EXPECT_GT(blended, 0);
+    }
+}
+
+} // namespace
