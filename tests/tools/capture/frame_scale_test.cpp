@@ -49,7 +49,13 @@ TEST_P(FrameScale, RowsAreOneOrTwoHeightsWhoseMeanIsTheStretch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FrameScale, ::testing::Values(1, 2, 3, 4, 5, 8),
-                         [](const auto &info) { return "x" + std::to_string(info.param); });
+                         [](const auto &info) {
+                             // Appended, not "x" + ...: GCC 12 at -O3 sees a
+                             // false overlap in the prepend (-Wrestrict).
+                             std::string name = "x";
+                             name += std::to_string(info.param);
+                             return name;
+                         });
 
 TEST(FrameScale, OneRepeatsTheMiddleOfEveryFiveRows) {
     std::vector<int> shown;
