@@ -54,9 +54,10 @@ signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping);
 // end, silent. Frame n of the timeline is n / 60 s. The player goes to the
 // row at or before that time, with the notes struck earlier sounding from
 // where they would be; the rest of the row is decoded and dropped, so the
-// position is exact to the sample. What it cannot bring back are the tails
-// of notes released before that row (a pad fading as the next chord comes
-// in): the first second after a seek can sound thinner, and from then on
+// position is exact to the sample. What it cannot bring back is what notes
+// struck before that row had become (a pad's release, an echo's tail): the
+// first moments after a seek can sound thinner (in our song under a third
+// of a second at half the places, three seconds at worst), and from then on
 // the samples are those of play from the start. Returns 1, or 0 for a null
 // song or a negative or non-finite time (the song is then left where it
 // was). Takes a few milliseconds for our song.

@@ -285,9 +285,10 @@ double largestDifference(const std::vector<float> &a, const std::vector<float> &
 }
 
 // A seek lands where playing from the start would have got to, to the
-// sample. What the player cannot restore is the tail of notes released
-// before the row it lands on (a pad fading out as the next chord comes in);
-// within a second and a half those have died away, and the samples are
+// sample. What the player cannot restore is what notes struck before the
+// row it lands on had become (a pad's release, an echo's tail): in our song
+// that dies away within three seconds at worst (at frame 4656; half the
+// places take under a third of a second), and from then on the samples are
 // those of play from the start.
 TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
     const std::string committed = COMMITTED_SONG;
@@ -295,9 +296,9 @@ TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
     ASSERT_NE(probe, nullptr);
     FMUSIC_FreeSong(probe);
     // One pass of the song is 704 rows of 9,186 samples: 146.64 s, 8,798 frames.
-    const int cases[] = {0, 101, 800, 5407, 8798, 8800 + 1234, 2 * 8798 + 4321};
-    constexpr std::size_t listen = 2 * rate;
-    constexpr std::size_t settled = rate * 3 / 2;
+    const int cases[] = {0, 101, 800, 1600, 4656, 5407, 8798, 8800 + 1234, 2 * 8798 + 4321};
+    constexpr std::size_t listen = 4 * rate;
+    constexpr std::size_t settled = rate * 7 / 2;
     for (int frame : cases) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const std::size_t from = std::size_t(frame) * samplesPerFrame;
