@@ -103,6 +103,21 @@ const report = (page) =>
         started: orvanelle.started,
     }));
 
+// Seconds the song stands ahead of the timeline's frame (below zero: behind).
+// After its first pass the song loops from its restart time, so a frame's
+// point of the song is taken within that loop.
+async function songLead(page, { frame, songTime }) {
+    const [length, restart] = await page.evaluate(() => [orvanelle.songLength, orvanelle.songRestart]);
+    const loop = length - restart;
+    let expected = frame / 60;
+    if (expected >= length) expected = restart + ((expected - length) % loop);
+    let lead = songTime - expected;
+    // A report from the other side of the loop's seam.
+    if (lead > loop / 2) lead -= loop;
+    if (lead < -loop / 2) lead += loop;
+    return lead;
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Compares the whole canvas with the frame enlarged 5 x 6; returns the
@@ -263,14 +278,11 @@ describe('playing', () => {
                 assert.ok(second.started);
                 const frames = second.frame - first.frame;
                 assert.ok(Math.abs(frames - 300) <= 6, `${frames} frames in 5 s`);
-                const duration = await page.evaluate(() => orvanelle.songDuration);
                 const songSeconds = second.songTime - first.songTime;
                 assert.ok(Math.abs(songSeconds - 5) <= 0.1, `song moved ${songSeconds} s in 5 s`);
-                // The song stands where the timeline does, modulo its loop, as
-                // near as a frame and the player's reports (one a tick) tell.
-                const expected = (second.frame / 60) % duration;
-                const apart = Math.abs(second.songTime - expected);
-                assert.ok(Math.min(apart, duration - apart) <= 0.1,
+                // The song stands where the timeline does, as near as a frame
+                // and the player's reports (one a tick) tell.
+                assert.ok(Math.abs(await songLead(page, second)) <= 0.1,
                           `song at ${second.songTime} s, frame ${second.frame}`);
                 assert.ok(second.level > 0.001, `output level ${second.level}`);
                 assert.deepEqual(complaints, []);
@@ -292,13 +304,44 @@ describe('playing', () => {
                                            { timeout: 60_000 }, target);
                 const now = await report(page);
                 assert.ok(now.frame < target + 180, `frame ${now.frame} after a jump to ${target}`);
-                const duration = await page.evaluate(() => orvanelle.songDuration);
-                const apart = Math.abs(now.songTime - (now.frame / 60) % duration);
-                assert.ok(Math.min(apart, duration - apart) <= 0.1,
+                assert.ok(Math.abs(await songLead(page, now)) <= 0.1,
                           `song at ${now.songTime} s, frame ${now.frame}`);
             }
             assert.deepEqual(complaints, []);
         } finally {
+            await close();
+        }
+    });
+});
+
+describe('hidden', () => {
+    test('a hidden page draws nothing while its timeline keeps time with the song', async () => {
+        const small = { width: 800, height: 600 };
+        const { page, complaints, close } = await openPage('', {}, small);
+        const other = await browser.newPage();
+        try {
+            await waitForFrame(page, 0);
+            await page.mouse.click(small.width / 2, small.height / 2);
+            await sleep(2000);
+            await other.bringToFront();
+            await page.waitForFunction(() => document.visibilityState === 'hidden');
+            const hidden = await report(page);
+            await sleep(4000);
+            const unseen = await report(page);
+            assert.equal(unseen.frame, hidden.frame, 'nothing drawn while hidden');
+            assert.ok(unseen.songTime - hidden.songTime > 3.5, 'the song plays on');
+            await page.bringToFront();
+            await page.waitForFunction((n) => orvanelle.frame > n, {}, hidden.frame);
+            await sleep(500);
+            const back = await report(page);
+            // Four seconds unseen are made good; the switch of tabs itself may
+            // hold the page's frames for a few passes, which are given up as
+            // after any stall.
+            assert.ok(Math.abs(await songLead(page, back)) <= 0.25,
+                      `song at ${back.songTime} s, frame ${back.frame}`);
+            assert.deepEqual(complaints, []);
+        } finally {
+            await other.close();
             await close();
         }
     });

@@ -80,21 +80,26 @@ constexpr PacerClock tickClock{tickNow, sleepUntilTick};
 // Waits until the next pass is due. Returns true when it is to be drawn,
 // false for a pass of a hidden page.
 bool waitForPass() {
-    if (!orvanelle_visible()) {
-        // A hidden spell keeps a grid of its own from the moment it began;
-        // the shown grid starts afresh when the page shows again.
-        if (pacer.running) {
-            pacer.origin = toNanos(orvanelle_now());
-            pacer.shown = 0;
-            pacer.running = false;
-        }
-        const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
-        while (toNanos(orvanelle_now()) < due) {
+    // A hidden spell keeps a grid of its own from the moment it began and
+    // runs its passes as they fall due, none drawn. Back in view, the passes
+    // still due on it are run first; then the shown grid starts afresh.
+    if (pacer.running && !orvanelle_visible()) {
+        pacer.origin = toNanos(orvanelle_now());
+        pacer.shown = 0;
+        pacer.running = false;
+    }
+    if (!pacer.running) {
+        for (;;) {
+            const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
+            if (toNanos(orvanelle_now()) >= due) {
+                pacer.shown += 1;
+                return false;
+            }
+            if (orvanelle_visible()) break;
             nextTick(due);
-            if (orvanelle_visible()) return waitForPass();
         }
-        pacer.shown += 1;
-        return false;
+        probe = VsyncProbe{};
+        everyTick = false;
     }
     if (everyTick) {
         nextTick(0);
