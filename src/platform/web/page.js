@@ -189,6 +189,17 @@ async function startSong(frame) {
     }
 }
 
+// Keeps the screen from dimming while the page shows, as the native demo
+// keeps the screen saver off; browsers drop the lock when the page is
+// hidden, so it is asked for again when it shows.
+function keepAwake() {
+    const ask = () => navigator.wakeLock?.request('screen').catch(() => {});
+    ask();
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') ask();
+    });
+}
+
 function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch(() => {});
@@ -271,7 +282,9 @@ function makeHooks(openFrame, autostart) {
                 hint.hidden = true;
                 await startSong(frame);
                 if (hooks.retired) return;
+                if (!status.started) keepAwake();
                 status.started = true;
+                document.body.classList.add('playing');
                 wakeUp(performance.now());
             });
         },
