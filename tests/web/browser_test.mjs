@@ -334,10 +334,9 @@ describe('hidden', () => {
             await page.waitForFunction((n) => orvanelle.frame > n, {}, hidden.frame);
             await sleep(500);
             const back = await report(page);
-            // Four seconds unseen are made good; the switch of tabs itself may
-            // hold the page's frames for a few passes, which are given up as
-            // after any stall.
-            assert.ok(Math.abs(await songLead(page, back)) <= 0.25,
+            // Four seconds unseen, and the stall of the switch of tabs, are
+            // made good.
+            assert.ok(Math.abs(await songLead(page, back)) <= 0.1,
                       `song at ${back.songTime} s, frame ${back.frame}`);
             assert.deepEqual(complaints, []);
         } finally {

@@ -13,10 +13,13 @@
 // starts the song and the timeline together. ptc_update never ends the
 // process: a page is closed by its browser.
 //
-// While the page is hidden the browser gives no animation frames and wakes
-// timers about once a second; the timeline keeps its 60 passes a second
-// against the clock, in batches at each wake, none drawn, so it is still in
-// step with the song (which plays on) when the page shows again.
+// The timeline keeps time with the clock, and so with the song: passes
+// missed in a stall are run unseen and the frame then due is drawn (where
+// the native pacer gives the lost time up). While the page is hidden the
+// browser gives no animation frames and wakes timers about once a second;
+// the timeline keeps its 60 passes a second, in batches at each wake, none
+// drawn, so it is still in step with the song (which plays on) when the
+// page shows again.
 #include "platform/display.h"
 
 #include <vector>
@@ -78,7 +81,7 @@ void sleepUntilTick(std::int64_t when) {
 constexpr PacerClock tickClock{tickNow, sleepUntilTick};
 
 // Waits until the next pass is due. Returns true when it is to be drawn,
-// false for a pass of a hidden page.
+// false for a pass run unseen: on a hidden page, or one missed in a stall.
 bool waitForPass() {
     // A hidden spell keeps a grid of its own from the moment it began and
     // runs its passes as they fall due, none drawn. Back in view, the passes
@@ -100,10 +103,26 @@ bool waitForPass() {
         }
         probe = VsyncProbe{};
         everyTick = false;
+        lastTick = toNanos(orvanelle_now());
+        pacer.origin = lastTick;
+        pacer.shown = 0;
+        pacer.running = true;
+        return true;
+    }
+    // After a stall (a busy page, a slow machine) the passes that fell more
+    // than half a period behind the clock are run at once, unseen, and only
+    // the last of them is drawn: the picture jumps to where the song is
+    // rather than trailing it, and no burst of frames is shown.
+    const std::int64_t now = toNanos(orvanelle_now());
+    if (now - frameDeadline(pacer, pacer.shown + 1) > framePeriodFloor / 2) {
+        pacer.shown += 1;
+        return now - frameDeadline(pacer, pacer.shown + 1) <= framePeriodFloor / 2;
     }
     if (everyTick) {
+        // Each animation frame is a pass; the grid follows them.
         nextTick(0);
-        pacer.shown += 1;
+        pacer.origin = lastTick;
+        pacer.shown = 0;
         return orvanelle_visible();
     }
     waitForFrame(pacer, tickClock);
