@@ -67,10 +67,11 @@ function assetFolder(change = () => {}) {
 
 // Opens the site (served with the given files missing or damaged) at hash,
 // collecting the console's errors and warnings and the page's exceptions.
-async function openPage(hash = '', serving = {}, view = viewport) {
+async function openPage(hash = '', serving = {}, view = viewport, prepare = async () => {}) {
     const server = await startSite(site, serving);
     const page = await browser.newPage();
     await page.setViewport(view);
+    await prepare(page);
     const complaints = [];
     page.on('console', (message) => {
         if (message.type() === 'error' || message.type() === 'warn')
@@ -160,8 +161,10 @@ before(async () => {
     browser = await puppeteer.launch({
         executablePath: chromium,
         headless: true,
-        // As root (CI) Chromium runs only without its sandbox.
-        args: ['--no-sandbox', `--window-size=${viewport.width},${viewport.height}`],
+        // As root (CI) Chromium runs only without its sandbox; a container's
+        // small /dev/shm would starve its renderer of shared memory.
+        args: ['--no-sandbox', '--disable-dev-shm-usage',
+               `--window-size=${viewport.width},${viewport.height}`],
     });
 });
 
@@ -217,6 +220,44 @@ describe('fit', () => {
             const result = await compareCanvas(page, frame, 5, 6);
             assert.deepEqual(result.size, [1600, 1200]);
             assert.equal(result.differing, 0, JSON.stringify(result.first));
+        } finally {
+            await close();
+        }
+    });
+
+    test('a window resized while the opening frame stands gets it drawn again at its size', async () => {
+        const { page, close } = await openPage(`#frame=${shown}`, {}, { width: 800, height: 600 });
+        try {
+            await waitForFrame(page, shown);
+            await page.setViewport(viewport);
+            await page.waitForFunction((w) => document.getElementById('screen').width === w, {},
+                                       viewport.width);
+            await sleep(300);
+            const result = await compareCanvas(page, frame);
+            assert.equal(result.differing, 0, JSON.stringify(result.first));
+            assert.equal((await report(page)).started, false);
+        } finally {
+            await close();
+        }
+    });
+
+    test('F and a double click toggle full screen', async () => {
+        const { page, close } = await openPage('', {}, { width: 800, height: 600 });
+        try {
+            await waitForFrame(page, 0);
+            const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+            const steps = [
+                [() => page.keyboard.press('f'), true],
+                [() => page.keyboard.press('F'), false],
+                [() => page.mouse.click(400, 300, { clickCount: 2 }), true],
+                [() => page.mouse.click(400, 300, { clickCount: 2 }), false],
+            ];
+            for (const [act, expected] of steps) {
+                await act();
+                await page.waitForFunction((e) => (document.fullscreenElement !== null) === e,
+                                           { timeout: 5000 }, expected);
+                assert.equal(await fullScreen(), expected);
+            }
         } finally {
             await close();
         }
@@ -344,6 +385,39 @@ describe('hidden', () => {
             await close();
         }
     });
+});
+
+describe('older browsers', () => {
+    // What the browser lacks, and whether the pictures still run.
+    const cases = [
+        { lacks: 'WebAssembly', runs: false },
+        { lacks: 'AudioWorkletNode', runs: true },
+    ];
+    for (const { lacks, runs } of cases) {
+        test(`without ${lacks} the page says so${runs ? ' and runs silent' : ''}`, async () => {
+            const remove = (page) => page.evaluateOnNewDocument((name) => { delete window[name]; }, lacks);
+            const { page, complaints, close } = await openPage('', {}, { width: 800, height: 600 }, remove);
+            try {
+                await page.waitForFunction(() => !document.getElementById('notice').hidden);
+                const sentence = await page.$eval('#notice', (p) => p.textContent);
+                assert.match(sentence, runs ? /AudioWorklet/ : /WebAssembly/);
+                if (runs) {
+                    await waitForFrame(page, 0);
+                    await page.mouse.click(400, 300);
+                    await sleep(2000);
+                    const playing = await report(page);
+                    assert.ok(playing.frame >= 60, `frame ${playing.frame}`);
+                    assert.equal(playing.level, 0);
+                } else {
+                    await sleep(1000);
+                    assert.equal((await report(page)).frame, -1, 'nothing drawn');
+                }
+                assert.deepEqual(complaints, []);
+            } finally {
+                await close();
+            }
+        });
+    }
 });
 
 describe('broken files', () => {
