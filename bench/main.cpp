@@ -6,17 +6,21 @@
 // a memcpy of one frame buffer (the floor: no frame can be drawn faster than
 // its 256,000 bytes are written), frames 0 and 1600, the heaviest frame of
 // the timeline (searched for first, by timing every frame of 0-5400), the
-// flock alone, and one minute of the song's decoding. Then prints each
-// frame's time as a multiple of the copy, and the song's as a share of real
-// time.
+// flock alone, one minute of the song's decoding and a seek in it. Google
+// Benchmark's own flags work as the library documents them:
+// --benchmark_format=json or csv writes only that on standard output,
+// --benchmark_out=FILE with --benchmark_out_format writes the results to FILE
+// as well. With the console table, and only then, each frame's time follows
+// as a multiple of the copy, and the song's as a share of real time. The
+// heaviest frame found is named on standard error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
-#include "scene/assets.h"
 #include "frame_bench.h"
 #include "ratio_report.h"
+#include "scene/assets.h"
 #include "song_bench.h"
 
 int main(int argc, char **argv) {
@@ -24,12 +28,16 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     loadAssets();
     const int heaviest = findHeaviestFrame();
-    std::printf("heaviest frame of 0-5400 on this machine: %d\n", heaviest);
+    std::fprintf(stderr, "heaviest frame of 0-5400 on this machine: %d\n", heaviest);
     registerFrameBenchmarks(heaviest);
     registerSongBenchmark();
-    RatioReport report;
+    RatioReport report(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&report);
-    printRatios(report, frameCopyName, {songMinuteName});
+    if (!report.console()) {
+        benchmark::Shutdown();
+        return 0;
+    }
+    printRatios(report, frameCopyName, {songMinuteName, songSeekName});
     // With repetitions, the median alone rather than every repetition.
     bool repeated = false;
     for (const auto &entry : report.seconds)

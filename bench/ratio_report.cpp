@@ -8,8 +8,22 @@ namespace {
 const std::string medianSuffix = "_median";
 } // namespace
 
+RatioReport::RatioReport(benchmark::BenchmarkReporter *shown) : display(shown) {}
+
+bool RatioReport::ReportContext(const Context &context) {
+    return display->ReportContext(context);
+}
+
+void RatioReport::Finalize() {
+    display->Finalize();
+}
+
+bool RatioReport::console() const {
+    return dynamic_cast<const benchmark::ConsoleReporter *>(display.get()) != nullptr;
+}
+
 void RatioReport::ReportRuns(const std::vector<Run> &runs) {
-    ConsoleReporter::ReportRuns(runs);
+    display->ReportRuns(runs);
     for (const Run &run : runs) {
         if (run.error_occurred || run.iterations <= 0) continue;
         // Of the aggregates only the median is a time per iteration worth a
@@ -36,6 +50,7 @@ void printRatios(const RatioReport &report, const std::string &baseline,
         return isMedian == medians &&
                std::find(leaveOut.begin(), leaveOut.end(), plain) == leaveOut.end();
     };
+    if (report.seconds.empty()) return; // listed only, or filtered to nothing
     double baseSeconds = 0;
     for (const auto &[name, s] : report.seconds)
         if (name == base) baseSeconds = s;

@@ -8,6 +8,7 @@
 #include "platform/sound.h"
 
 const std::string songMinuteName = "song, one minute";
+const std::string songSeekName = "song, seek into its second pass";
 
 namespace {
 // About a device buffer's worth per call, as the demo's sound thread asks.
@@ -30,9 +31,27 @@ void decodeMinute(benchmark::State &st) {
     }
     FMUSIC_FreeSong(song);
 }
+
+// Past the end, mid-row: the wrap, the row search and the skip to the
+// sample all run.
+constexpr double seekSeconds = 200.3;
+
+void seekIntoSecondPass(benchmark::State &st) {
+    FMUSIC_MODULE *song = FMUSIC_LoadSong("music/music.xm");
+    if (!song) {
+        st.SkipWithError("music/music.xm is missing or not a whole XM module");
+        return;
+    }
+    FMUSIC_SetLooping(song, loopForever);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(FMUSIC_SetTime(song, seekSeconds));
+    FMUSIC_FreeSong(song);
+}
 } // namespace
 
 void registerSongBenchmark() {
     benchmark::RegisterBenchmark(songMinuteName.c_str(), decodeMinute)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(songSeekName.c_str(), seekIntoSecondPass)
         ->Unit(benchmark::kMillisecond);
 }

@@ -18,6 +18,7 @@
 #include "options.h"
 #include "platform/asset_files.h"
 #include "platform/display.h"
+#include "platform/mix_format.h"
 #include "platform/sound.h"
 #include "scene/assets.h"
 #include "scene/frame.h"
@@ -82,11 +83,15 @@ int main(int argc, char **argv) {
         reportPicture(files.logo, read.logo, logoBytes, "logo");
         reportPicture(files.captions, read.captions, textBytes, "captions");
     }
-    if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return 1;
+    chooseDisplay({options.monitor, options.windowed, options.verbose});
+    if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return displayMonitorMissing() ? 2 : 1;
     setupBirds();
     SceneState state;
     while (state.frame < options.startFrame)
         runPass(state);
+    // Frame n sounds from n / 60 s; from frame 0 the song stands there already.
+    if (options.startFrame > 0)
+        FMUSIC_SetTime(handle, double(options.startFrame) / framesPerSecond);
     FMUSIC_PlaySong(handle);
     for (;;) {
         runPass(state);

@@ -1,6 +1,7 @@
 // birds.cpp - the flock's set-up, steps and dots; see birds.h.
 #include "effects/birds.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "scene/frame.h"
@@ -18,6 +19,7 @@ constexpr float firstGoalY = 80.0f;
 constexpr double step = 0.1; // double on purpose: it is added to a float
 constexpr double driftRate = 5.0;
 constexpr int red = 120, green = 120, blue = 150;
+constexpr int offScreenLeft = -1;
 
 // (rand() mod 100) / 1200 + 0.09, stored as a single float.
 float drawSpeed() {
@@ -62,8 +64,11 @@ void flyBirds(const SceneState &state) {
         bird.screenX = static_cast<float>(bird.worldX - scroll);
         bird.screenY = bird.worldY;
         const int jitter = std::rand() % 2;
-        // No test against the screen: putPixel drops the birds off it.
-        const int column = static_cast<int>(jitter + double(bird.screenX) - double(drift));
+        // No test against the screen: putPixel drops the birds off it. The
+        // drift grows with the frame without end, so the column is held to
+        // -1 before it is truncated to an int; -1 is dropped all the same.
+        const int column = static_cast<int>(
+            std::max(jitter + double(bird.screenX) - double(drift), double(offScreenLeft)));
         putPixel(column, static_cast<int>(bird.screenY), red, green, blue);
     }
 }

@@ -101,9 +101,9 @@ int captionFade(int elapsed, int duration) {
     return static_cast<int>((fadeSpan / duration) * std::abs(elapsed - duration / 2));
 }
 
-void setText(int line, int frame, int start, int duration, int x, int y, int slide) {
+void setText(int line, std::int64_t frame, int start, int duration, int x, int y, int slide) {
     if (frame <= start || frame >= start + duration) return;
-    const int elapsed = frame - start;
+    const int elapsed = static_cast<int>(frame - start); // below duration
     const int fade = captionFade(elapsed, duration);
     const double shift = slide ? elapsed / double(slideRate) : 0.0;
     // Sheet column c lands on trunc(x + c - shift). Where x + c >= shift that
@@ -128,7 +128,7 @@ void setText(int line, int frame, int start, int duration, int x, int y, int sli
     }
 }
 
-void drawCaptions(int first, int last, int frame) {
+void drawCaptions(int first, int last, std::int64_t frame) {
     for (int i = first; i < last; ++i) {
         const Caption &c = captionSchedule[i];
         setText(c.line, frame, c.start, c.duration, c.x, c.y, c.slide);

@@ -7,6 +7,8 @@
 // is elapsed / 4 rounded up: 1 for elapsed 1-4, ..., 64 for 253-255.
 #pragma once
 
+#include <cstdint>
+
 constexpr int captionRows = 18;
 constexpr int captionCount = 7;
 constexpr int slideRate = 4; // elapsed frames per column of slide
@@ -36,7 +38,7 @@ int captionFade(int elapsed, int duration);
 
 // Draws caption `line` at (x, y) for `frame`, shown while start < frame <
 // start + duration.
-void setText(int line, int frame, int start, int duration, int x, int y, int slide);
+void setText(int line, std::int64_t frame, int start, int duration, int x, int y, int slide);
 
 // Draws captionSchedule[first] up to, not including, captionSchedule[last].
-void drawCaptions(int first, int last, int frame);
+void drawCaptions(int first, int last, std::int64_t frame);

@@ -45,8 +45,7 @@ ORVANELLE_AVX2_CLONES void fadeLogo(unsigned a) {
 }
 } // namespace
 
-void drawLogo(int frame, int start) {
+void drawLogo(std::int64_t frame, int start) {
     if (frame <= start) return;
-    // Subtracting in 64 bits keeps a start far below frame from overflowing.
-    fadeLogo(static_cast<unsigned>(std::min<long long>((long long)frame - start, fullWeight)));
+    fadeLogo(static_cast<unsigned>(std::min<std::int64_t>(frame - start, fullWeight)));
 }

@@ -5,7 +5,9 @@
 // a = 255 on it shows as logo * 255 / 256 whatever is under it.
 #pragma once
 
+#include <cstdint>
+
 constexpr int logoTop = 13;
 constexpr int logoStart = 3800; // the frame before the first blended one
 
-void drawLogo(int frame, int start);
+void drawLogo(std::int64_t frame, int start);

@@ -7,11 +7,13 @@
 // and handles the window's events: Escape or a close request closes the
 // display and ends the process with status 0, from inside ptc_update.
 //
-// Each ptc_update is one shown frame at 60 Hz: by page flipping when the
-// display runs at 60 Hz and its flips keep that pace, otherwise by a precise
-// clock (pacer.h). While the window is minimised, hidden or without input
-// focus nothing is shown and ptc_update returns after about a millisecond,
-// so the caller's timeline runs on unseen.
+// Each ptc_update is one shown frame at 60 Hz, never shown before its place
+// on the grid: page flipping paces when its flips keep 60 Hz within 0.1%,
+// otherwise a precise clock does, with the flips still waiting for the
+// blank on faster displays (pacer.h). The flips are judged as the demo runs,
+// and afresh when the window moves to another display or a display changes. While the window is
+// minimised, hidden or without input focus nothing is shown and ptc_update returns after about a
+// millisecond, so the caller's timeline runs on unseen.
 //
 // Where OpenGL runs only on Mesa's software rasterisers (no GPU), SDL's own
 // software renderer draws instead, at a fraction of the CPU, unless
@@ -19,7 +21,15 @@
 //
 // Only X11 and Wayland desktops are used: with neither there is nothing to
 // show on, and ptc_open fails rather than drawing off screen. Nothing is
-// ever printed.
+// printed unless the viewer asks for it (chooseDisplay's verbose).
+//
+// chooseDisplay, before ptc_open, picks where and how: the monitor (0 by
+// default; one the system lacks makes ptc_open fail) and full screen or a
+// resizable window, 640x480 at first, the picture at 4:3 with bars inside
+// it. Alt+Enter and F11 switch between the two at run time. In a window,
+// unseen means minimised or hidden only: a window watched beside other work
+// keeps drawing without the focus. Full screen also counts a window
+// without the focus as unseen.
 //
 // For measuring scripts only: when the environment variable
 // ORVANELLE_REPORT_RENDERER names a file, a successful ptc_open writes into
@@ -29,6 +39,19 @@
 #pragma once
 
 #include <cstdint>
+
+struct DisplayChoice {
+    int monitor = 0;       // counted from 0, SDL's order
+    bool windowed = false; // a window instead of full screen, at first
+    bool verbose = false;  // say on stderr why it failed, or what it chose
+};
+
+// Takes effect at the next ptc_open; without it, full screen on monitor 0,
+// silent.
+void chooseDisplay(const DisplayChoice &choice);
+
+// After ptc_open failed: true when it was for a monitor the system lacks.
+bool displayMonitorMissing();
 
 // Opens the display for width x height buffers. Returns 1 on success, 0 when
 // video cannot start (no desktop, no usable renderer); nothing is left open.

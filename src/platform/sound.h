@@ -49,14 +49,17 @@ FMUSIC_MODULE *FMUSIC_LoadSong(const char *path);
 signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping);
 
 // Puts the song at `seconds` from its start as it would stand had it played
-// from its start until then: a looping song wraps past its end (its length
-// modulo), a song played once rests at its end, silent. Frame n of the
-// timeline is n / 60 s. The player seeks to the row at or before that time
-// and the rest is decoded and dropped, so the position is exact to the
-// sample; notes struck before the row that still ring are restarted by the
-// player at their place, not always exactly as they sounded (see the tests
-// for how close). Returns 1, or 0 for a null song or a negative or
-// non-finite time (the song is then left where it was).
+// from its start until then: a looping song wraps past its end (into the
+// pass that starts at its restart order), a song played once rests at its
+// end, silent. Frame n of the timeline is n / 60 s. The player goes to the
+// row at or before that time, with the notes struck earlier sounding from
+// where they would be; the rest of the row is decoded and dropped, so the
+// position is exact to the sample. What it cannot bring back are the tails
+// of notes released before that row (a pad fading as the next chord comes
+// in): the first second after a seek can sound thinner, and from then on
+// the samples are those of play from the start. Returns 1, or 0 for a null
+// song or a negative or non-finite time (the song is then left where it
+// was). Takes a few milliseconds for our song.
 signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds);
 
 // Starts the song on the device from where it stands. Returns 1, or 0 for a

@@ -40,7 +40,9 @@ std::uint32_t read32(const std::uint8_t *data, std::size_t at) {
     return std::uint32_t(read16(data, at)) | std::uint32_t(read16(data, at + 2)) << 16;
 }
 
-// True when [at, at + length) lies within size, without overflowing.
+// True when [at, at + length) lies within size, without overflowing. Every
+// step of `at` is checked with it before it is taken, so no sum in the walk
+// can wrap, with a 32-bit size_t (as on WebAssembly) as with a 64-bit one.
 bool fits(std::size_t at, std::size_t length, std::size_t size) {
     return at <= size && length <= size - at;
 }
@@ -76,8 +78,10 @@ bool xmIsComplete(const std::uint8_t *data, std::size_t size) {
         unsigned samples = read16(data, at + instrumentSampleCountOffset);
         if (samples == 0) {
             // An empty instrument may declare less than the fields just read.
-            at += headerLength < instrumentBareMinimum ? instrumentBareMinimum : headerLength;
-            if (at > size) return false;
+            std::size_t step =
+                headerLength < instrumentBareMinimum ? instrumentBareMinimum : headerLength;
+            if (!fits(at, step, size)) return false;
+            at += step;
             continue;
         }
         if (headerLength < instrumentWithSamplesMinimum || !fits(at, headerLength, size))
@@ -85,11 +89,14 @@ bool xmIsComplete(const std::uint8_t *data, std::size_t size) {
         std::size_t sampleHeaderLength = read32(data, at + instrumentSampleHeaderOffset);
         if (sampleHeaderLength < sampleHeaderMinimum) return false;
         at += headerLength;
+        // bodies stays at most size, so size - bodies cannot wrap and the
+        // sum cannot overflow, whatever the width of size_t.
         std::size_t bodies = 0;
         for (unsigned s = 0; s < samples; ++s) {
             if (!fits(at, sampleHeaderLength, size)) return false;
-            bodies += read32(data, at);
-            if (bodies > size) return false;
+            std::size_t body = read32(data, at);
+            if (body > size - bodies) return false;
+            bodies += body;
             at += sampleHeaderLength;
         }
         if (!fits(at, bodies, size)) return false;

@@ -6,8 +6,13 @@
 // from single-precision storage with double-precision arithmetic between.
 #pragma once
 
+#include <cstdint>
+
 struct SceneState {
-    int frame = 0;           // frames completed; the first is drawn with 0
+    // Frames completed; the first is drawn with 0. 64 bits: the loop runs up
+    // to a thousand passes a second while the window is hidden, which would
+    // run an int past its end within a month; this lasts 292 million years.
+    std::int64_t frame = 0;
     float scroll = 704.0f;   // panorama column at the screen's left edge
     float beamPos = 0.0f;    // sweep position of the light beam
     float beamWidth = 50.0f; // width of the beam's footprint; fixed

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,14 +99,37 @@ TEST_F(PacerTest, NoBurstAfterAStall) {
         ASSERT_GE(shown[i] - shown[i - 1], period) << "frame " << i << " came early";
 }
 
-TEST_F(PacerTest, SlightlyLateFrameStaysOnTheGrid) {
-    run(10, 2 * ms);
-    std::int64_t ninth = frameDeadline(pacer, 9);
-    fakeNow += period + 3 * ms; // frame 10 comes 3 ms late, under half a period
-    waitForFrame(pacer, fakeClock);
-    EXPECT_EQ(frameDeadline(pacer, 9), ninth);
-    waitForFrame(pacer, fakeClock);
-    EXPECT_EQ(fakeNow, frameDeadline(pacer, 11));
+TEST_F(PacerTest, LateFrameKeepsTheGridUpToTheCatchUpLimit) {
+    struct Case {
+        const char *name;
+        std::int64_t late; // how late frame 10 comes
+        bool kept;         // the grid survives it
+    };
+    const Case cases[] = {
+        {"a sleep that overshot", 3 * ms, true},
+        {"a hitch of one and a half periods", 25 * ms, true},
+        {"just at the limit", catchUpLimit, true},
+        {"a stall just past the limit", catchUpLimit + 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pacer = Pacer{};
+        run(10, 2 * ms);
+        std::int64_t origin = pacer.origin;
+        fakeNow = frameDeadline(pacer, 10) + c.late;
+        waitForFrame(pacer, fakeClock);
+        EXPECT_EQ(pacer.origin == origin, c.kept);
+        // Kept, the frames after it are back on their slots at once: the
+        // hitch costs the timeline nothing.
+        if (c.kept) {
+            std::int64_t back = 10 + c.late / period + 1;
+            for (std::int64_t n = 11; n <= back; ++n)
+                waitForFrame(pacer, fakeClock);
+            EXPECT_EQ(fakeNow, frameDeadline(pacer, back));
+            EXPECT_EQ(pacer.shown, back);
+        }
+    }
 }
 
 TEST_F(PacerTest, SlowMachineRunsSlowerWithoutCatchingUp) {
@@ -130,29 +155,150 @@ TEST_F(PacerTest, InactiveFramesNapAboutAMillisecond) {
     EXPECT_EQ(shown[1] - shown[0], period);
 }
 
-struct VsyncCase {
-    const char *name;
-    std::int64_t flipGap;
-    VsyncVerdict verdict;
+// A display as its flips see it: vertical blanks at phase + k * num / den ns.
+// num 0 stands for flips that return at once (no display to wait for).
+struct FakeDisplay {
+    std::int64_t num;
+    std::int64_t den;
+    std::int64_t phase;
 };
 
-TEST(VsyncProbeTest, JudgesTheFlipRate) {
-    const VsyncCase cases[] = {
-        {"60 Hz", period, VsyncVerdict::steady},
-        {"59.94 Hz", nanosPerSecond * 1001 / 60000, VsyncVerdict::steady},
-        {"75 Hz", nanosPerSecond / 75, VsyncVerdict::offPace},
-        {"144 Hz", nanosPerSecond / 144, VsyncVerdict::offPace},
-        {"flips that do not wait", 100'000, VsyncVerdict::offPace},
-        {"30 Hz", nanosPerSecond / 30, VsyncVerdict::offPace},
-    };
-    for (const VsyncCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        VsyncProbe probe;
-        std::int64_t t = 42 * nanosPerSecond;
-        for (int i = 0; i < vsyncProbeFlips; ++i, t += c.flipGap)
-            ASSERT_EQ(watchVsync(probe, t), VsyncVerdict::watching);
-        EXPECT_EQ(watchVsync(probe, t), c.verdict);
+constexpr FakeDisplay returnsAtOnce{0, 1, 0};
+constexpr FakeDisplay at60{nanosPerSecond, 60, 3 * ms};
+constexpr FakeDisplay at5994{1001 * nanosPerSecond, 60000, 7 * ms}; // 60000/1001 Hz
+constexpr FakeDisplay at61{nanosPerSecond, 61, 1 * ms};
+constexpr FakeDisplay at144{nanosPerSecond, 144, 5 * ms};
+constexpr FakeDisplay at575{2 * nanosPerSecond, 115, 2 * ms}; // 57.5 Hz
+constexpr FakeDisplay at30{nanosPerSecond, 30, 11 * ms};
+
+std::int64_t blank(const FakeDisplay &display, std::int64_t k) {
+    return display.phase + k * display.num / display.den;
+}
+
+// When a present made at t returns: at the first blank at or after t while
+// the flips wait for the display, else at once.
+std::int64_t flipReturns(const FakeDisplay &display, bool vsync, std::int64_t t) {
+    if (!vsync || display.num == 0) return t;
+    std::int64_t k = (t - display.phase) * display.den / display.num;
+    while (blank(display, k) < t)
+        ++k;
+    return blank(display, k);
+}
+
+struct FlipCase {
+    const char *name;
+    FakeDisplay display;
+    int stallAt;             // frame before which the process stalls; -1 for none
+    std::int64_t stall;      // how long
+    int changeAt;            // frame at which the window moves to `after`; -1 for none
+    FakeDisplay after;       // the display from changeAt on
+    int spanFrom;            // first frame of the 3,600 that must take 60 s
+    bool endsTrusted;        // the flips pace the timeline at the end
+    bool endsWithVsync;      // the flips still wait for the display at the end
+    int singleRefreshesFrom; // from this frame on no blank is missed; -1: not checked
+};
+
+// Every case runs 3,600 frames after spanFrom, with 2 ms of drawing per
+// frame and sleeps that wake 50 us late, as real ones do.
+const FlipCase flipCases[] = {
+    {"flips that return at once", returnsAtOnce, -1, 0, -1, {}, 0, false, true, -1},
+    {"a true 60 Hz display", at60, -1, 0, -1, {}, 0, true, true, 2},
+    {"59.94 Hz, just inside the tolerance", at5994, -1, 0, -1, {}, 100, true, true, 2},
+    {"61 Hz, too fast to pace", at61, -1, 0, -1, {}, 0, false, true, -1},
+    {"144 Hz", at144, -1, 0, -1, {}, 0, false, true, -1},
+    {"57.5 Hz, too slow to wait for", at575, -1, 0, -1, {}, 0, false, false, -1},
+    {"30 Hz", at30, -1, 0, -1, {}, 100, false, false, -1},
+    {"a 100 ms stall before any verdict", at60, 10, 100 * ms, -1, {}, 100, true, true, 100},
+    {"moved from 60 Hz to 144 Hz", at60, -1, 0, 600, at144, 0, false, true, -1},
+    {"moved from 144 Hz to 60 Hz", at144, -1, 0, 600, at60, 700, true, true, 700},
+    {"moved from 60 Hz to 57.5 Hz", at60, -1, 0, 600, at575, 700, false, false, -1},
+};
+
+class FlipJudgeTest : public PacerTest {
+  protected:
+    // Runs frames frames on display, presenting after each wait; returns
+    // when each frame's flip returned, i.e. when it was shown.
+    std::vector<std::int64_t> present(const FlipCase &c, int frames) {
+        FakeDisplay display = c.display;
+        bool vsync = true;
+        judgeAfresh(pacer, vsync);
+        std::vector<std::int64_t> shown;
+        for (int i = 0; i < frames; ++i) {
+            if (i == c.stallAt) fakeNow += c.stall;
+            if (i == c.changeAt) {
+                // What the display layer does when the window changes display.
+                display = c.after;
+                vsync = true;
+                judgeAfresh(pacer, vsync);
+            }
+            fakeNow += 2 * ms;
+            waitForFrame(pacer, fakeClock);
+            fakeNow = flipReturns(display, vsync, fakeNow);
+            if (noteFlip(pacer, fakeClock) == FlipAdvice::vsyncOff) vsync = false;
+            shown.push_back(fakeNow);
+        }
+        return shown;
     }
+};
+
+TEST_F(FlipJudgeTest, NoFrameEarlyAndAMinuteIsAMinute) {
+    for (const FlipCase &c : flipCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pacer = Pacer{};
+        oversleep = 50'000;
+        std::vector<std::int64_t> shown = present(c, c.spanFrom + 3601);
+        for (std::size_t n = 1; n < shown.size(); ++n)
+            ASSERT_GE(shown[n] - shown[0], std::int64_t(n) * nanosPerSecond / framesPerSecond)
+                << "frame " << n << " shown before its place";
+        std::int64_t span = shown[std::size_t(c.spanFrom) + 3600] - shown[std::size_t(c.spanFrom)];
+        std::int64_t drift = span - 60 * nanosPerSecond;
+        EXPECT_LE(std::abs(drift), 60 * nanosPerSecond / 1000) << "3,600 frames took " << span;
+        RecordProperty(c.name, std::to_string(drift));
+        EXPECT_EQ(pacer.trusted, c.endsTrusted);
+        EXPECT_EQ(pacer.vsync, c.endsWithVsync);
+        if (c.singleRefreshesFrom < 0) continue;
+        const FakeDisplay &last = c.changeAt >= 0 ? c.after : c.display;
+        std::int64_t refresh = last.num / last.den;
+        for (std::size_t n = std::size_t(c.singleRefreshesFrom); n < shown.size(); ++n) {
+            std::int64_t gap = shown[n] - shown[n - 1];
+            ASSERT_TRUE(gap == refresh || gap == refresh + 1) << "frame " << n << " gap " << gap;
+        }
+    }
+}
+
+TEST_F(FlipJudgeTest, TrustEndsAtTheFirstEarlyFlip) {
+    // Trusted 60 Hz flips that start returning at once with no word from
+    // the display (a compositor taking over, say): the first of them shows
+    // its frame flipMargin early, and none after it is early.
+    oversleep = 50'000;
+    FlipCase steady{"", at60, -1, 0, -1, {}, 0, true, true, -1};
+    present(steady, 600);
+    ASSERT_TRUE(pacer.trusted);
+    std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
+    for (int i = 0; i < 600; ++i) {
+        fakeNow += 2 * ms;
+        waitForFrame(pacer, fakeClock);
+        if (i == 0) {
+            EXPECT_GE(due - fakeNow, flipMargin - oversleep);
+        }
+        EXPECT_EQ(noteFlip(pacer, fakeClock), FlipAdvice::keep);
+        if (i > 0) {
+            ASSERT_GE(fakeNow, frameDeadline(pacer, pacer.shown)) << "frame " << i;
+        }
+        EXPECT_FALSE(pacer.trusted);
+    }
+}
+
+TEST_F(FlipJudgeTest, AnUnseenSpellStartsTheJudgingOver) {
+    oversleep = 50'000;
+    FlipCase steady{"", at60, -1, 0, -1, {}, 0, true, true, -1};
+    present(steady, 100);
+    ASSERT_TRUE(pacer.trusted);
+    waitInactive(pacer, fakeClock);
+    EXPECT_FALSE(pacer.trusted);
+    EXPECT_TRUE(pacer.vsync);
+    EXPECT_EQ(pacer.judge.count, 0);
 }
 
 } // namespace

@@ -331,6 +331,38 @@ TEST_F(SoundTest, SeekKeepsANoteStruckBeforeItsRow) {
     }
 }
 
+// The fixture grown to two orders, C4 then C5, that loops back to the
+// second: past the first pass, only C5 plays again.
+std::vector<std::uint8_t> moduleRestartingAtItsSecondOrder() {
+    TestModuleLayout layout{};
+    std::vector<std::uint8_t> bytes = makeTestModule(&layout);
+    std::vector<std::uint8_t> pattern(bytes.begin() + std::ptrdiff_t(layout.patternStart),
+                                      bytes.begin() + std::ptrdiff_t(layout.instrumentStart));
+    pattern[9 + 1] = 61; // the first cell's note: C5
+    bytes.insert(bytes.begin() + std::ptrdiff_t(layout.instrumentStart), pattern.begin(),
+                 pattern.end());
+    bytes[64] = 2; // song length in orders
+    bytes[66] = 1; // restart position
+    bytes[70] = 2; // patterns
+    bytes[81] = 1; // order 1 plays pattern 1
+    return bytes;
+}
+
+TEST_F(SoundTest, SeekPastTheEndFollowsTheLoopFromItsRestartOrder) {
+    const std::string path = write("song.xm", moduleRestartingAtItsSecondOrder());
+    // First pass 3.84 s, each later one 1.92 s: 4.34 s and 6.26 s are both
+    // half a second into the C5 pattern, where a wrap to the song's start
+    // would give C4.
+    for (double seconds : {4.34, 6.26, 1.92 * 2 + 1.92 * 7 + 0.25}) {
+        SCOPED_TRACE(seconds);
+        const auto expected =
+            playedFromStart(path, true, std::size_t(std::llround(seconds * rate)), 4096);
+        const auto got = playedAfterSeek(path, true, seconds, 4096);
+        ASSERT_GT(rmsOf(expected), 0.05);
+        EXPECT_LE(largestDifference(expected, got, 0), 1e-6);
+    }
+}
+
 TEST_F(SoundTest, SeekPastTheEndOfASongPlayedOnceLeavesItSilent) {
     const std::string path = write("song.xm", makeTestModule());
     FMUSIC_MODULE *song = FMUSIC_LoadSong(path.c_str());

@@ -60,6 +60,34 @@ TEST(XmCheckTest, JudgesDamagedCopies) {
              set32(b, l.instrumentStart + 263, 0xFFFFFFF0u);
          },
          false},
+        // The next two wrap a 32-bit size_t: 10 + 0xFFFFFFF8 is 2 there, and
+        // an empty instrument's step of 0xFFFFFFF0 takes `at` back 16 bytes.
+        {"two sample bodies whose sum passes 4 GiB",
+         [](Bytes &b, const TestModuleLayout &l) {
+             Bytes second(b.begin() + std::ptrdiff_t(l.sampleStart - 40),
+                          b.begin() + std::ptrdiff_t(l.sampleStart));
+             b.insert(b.begin() + std::ptrdiff_t(l.sampleStart), second.begin(), second.end());
+             set16(b, l.instrumentStart + 27, 2);
+             set32(b, l.instrumentStart + 263, 10);
+             set32(b, l.sampleStart, 0xFFFFFFF8u);
+         },
+         false},
+        {"instrument without samples, header near 4 GiB",
+         [](Bytes &b, const TestModuleLayout &l) {
+             set32(b, l.instrumentStart, 0xFFFFFFF0u);
+             set16(b, l.instrumentStart + 27, 0);
+         },
+         false},
+        {"two sample bodies that fit",
+         [](Bytes &b, const TestModuleLayout &l) {
+             Bytes second(b.begin() + std::ptrdiff_t(l.sampleStart - 40),
+                          b.begin() + std::ptrdiff_t(l.sampleStart));
+             b.insert(b.begin() + std::ptrdiff_t(l.sampleStart), second.begin(), second.end());
+             set16(b, l.instrumentStart + 27, 2);
+             set32(b, l.instrumentStart + 263, 10);
+             set32(b, l.sampleStart, 22);
+         },
+         true},
         {"instrument without samples, short header",
          [](Bytes &b, const TestModuleLayout &l) {
              b.resize(l.instrumentStart + 29);

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/birds.h"
+#include "effects/water.h"
 #include "scene/assets.h"
 #include "scene/frame.h"
-#include "effects/water.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -109,6 +110,49 @@ TEST(Frame, WaterReflectsSkyBeamAndBirdsButNotCaptionsOrLogo) {
         ASSERT_EQ(pixelAt(x, 128), w);
     }
     EXPECT_GT(lit, 0);
+}
+
+// Past frame 3800 + 255 nothing on screen depends on the frame number itself
+// any more: the pan has ended, the logo is fully in, the captions are gone
+// and the flock has drifted off for good. Only the beam (period 591) and the
+// ripple (period 50) still move, so a frame far along the timeline must be
+// the frame that many whole periods earlier. The frames are chosen so that a
+// counter cut to 32 bits would show something else: a caption and no logo
+// (2^32 + 1700), the logo fading in (2^32 + 3900), no logo at all (2^31).
+TEST(Frame, FramesPastTheIntRangeDrawWhatTheTimelineDefines) {
+    constexpr std::int64_t period = 591 * 50;
+    constexpr std::int64_t settled = 6000; // every layer at rest, the flock gone
+    constexpr std::int64_t farFrames[] = {
+        (std::int64_t(1) << 31) - 1, std::int64_t(1) << 31, (std::int64_t(1) << 32) + 1700,
+        (std::int64_t(1) << 32) + 3900, (std::int64_t(1) << 45) + 123};
+    loadPattern();
+    std::fill(logo, logo + logoBytes, 255);
+    std::fill(text, text + textBytes, 255);
+
+    restartRandom();
+    setupBirds();
+    for (const std::int64_t far : farFrames) {
+        // The settled frame with the same beam and ripple: its state from
+        // the timeline's own steps, then drawn. The flock, whatever its
+        // steps, is far left of the screen at both frames: the drift of
+        // frame / 5 columns outruns any column it can fly to.
+        SceneState reference;
+        while (reference.frame < settled + (far - settled) % period)
+            advanceScene(reference);
+        drawFrame(reference);
+        const std::vector<std::uint32_t> drawn(pixel, pixel + screenPixels);
+
+        SceneState state = reference;
+        state.frame = far;
+        runPass(state);
+        EXPECT_EQ(state.frame, far + 1);
+        EXPECT_TRUE(std::equal(pixel, pixel + screenPixels, drawn.begin()))
+            << "frame " << far << " differs from frame " << reference.frame;
+        advanceScene(reference);
+        EXPECT_EQ(state.scroll, reference.scroll);
+        EXPECT_EQ(state.beamPos, reference.beamPos);
+        EXPECT_EQ(state.wavePhase, reference.wavePhase);
+    }
 }
 
 TEST(Frame, BirdsAppearInTheWaterWhenTheyFlyOverASourceRow) {

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # The flock's path depends on being the only caller of the C library's
-# random generator. Checks that among our objects only the flock references
-# it, and that no shared library the demo loads (linked, or opened later by
-# SDL for sound and video) imports it.
+# random generator. Checks that among our objects only the flock draws from
+# it and only the random shield swaps its state, and that no shared library
+# the demo links, or SDL opens later for sound and video, imports it.
+#
+# The drivers Mesa loads for OpenGL (the DRI drivers) do import rand and
+# srand, and so may a GPU's own: they are left out on purpose, since they
+# run only inside the display's calls, which hold the random shield
+# (src/platform/random_shield.h). The shield covers the thread that opens the
+# display and the sound device, not threads of a library's own, such as the
+# sound device's, so the libraries below are still checked.
 # Usage: random_owner_check.sh DEMO_BINARY STATIC_LIB...
 set -euo pipefail
 demo="$1"
@@ -13,12 +20,16 @@ status=0
 for lib in "$@"; do
     # nm -A prints "archive:member: U symbol" for each undefined symbol.
     while read -r member symbol; do
-        if [[ "$member" != *birds.cpp.o* ]]; then
+        case "$member:$symbol" in
+        *birds.cpp.o*:rand | *random_shield.cpp.o*:initstate | *random_shield.cpp.o*:setstate) ;;
+        *)
             echo "random generator used by $member ($symbol)"
             status=1
-        fi
+            ;;
+        esac
     done < <(nm -A --undefined-only "$lib" 2>/dev/null |
-        awk '{print $1, $NF}' | grep -E " (rand|srand|random|srandom|rand_r|drand48|lrand48|mrand48)$" || true)
+        awk '{print $1, $NF}' |
+        grep -E " (rand|srand|random|srandom|rand_r|drand48|lrand48|mrand48|initstate|setstate)$" || true)
 done
 
 libs=$(ldd "$demo" | awk '/=>/ {print $3}')

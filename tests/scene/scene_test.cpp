@@ -69,4 +69,22 @@ TEST(Timeline, OverviewFrame1600AdvancesToTheDocumentedState) {
     EXPECT_EQ(s.beamPos, 419);
     EXPECT_EQ(s.wavePhase, 24.5f);
 }
+// The counter passes the largest int as it passes any other frame, and the
+// step does everything else it does at that point of the timeline.
+TEST(Timeline, StepsPastTheLargestInt) {
+    SceneState s;
+    s.frame = 2147483647;
+    s.scroll = 0;
+    s.beamPos = 590;
+    s.wavePhase = 0;
+    advanceScene(s);
+    EXPECT_EQ(s.frame, 2147483648);
+    EXPECT_EQ(s.scroll, 0);
+    EXPECT_EQ(s.beamPos, 0);
+    EXPECT_EQ(s.wavePhase, 24.5f);
+    advanceScene(s);
+    EXPECT_EQ(s.frame, 2147483649);
+    EXPECT_EQ(s.beamPos, 1);
+    EXPECT_EQ(s.wavePhase, 24);
+}
 } // namespace

@@ -43,7 +43,7 @@ bool staysOnScreen(const Caption &caption, InkSpan ink) {
 int paintCaptionSheet(std::uint8_t *grey) {
     std::memset(grey, 0, textBytes);
     Typeface type;
-    if (!openTypeface(type, captionFontPath, captionSize)) return captionCount;
+    if (!openTypeface(type, fontPath(captionFont).c_str(), captionSize)) return captionCount;
     int misfit = -1;
     for (const Caption &caption : captionSchedule) {
         const char *line = captionLines[caption.line];

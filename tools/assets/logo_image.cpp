@@ -82,7 +82,7 @@ Colour bannerAt(const std::uint8_t *panorama, int x, int y) {
 
 bool paintLogo(const std::uint8_t *panorama, std::uint8_t *rgb) {
     Typeface type;
-    if (!openTypeface(type, titleFontPath, titleSize)) return false;
+    if (!openTypeface(type, fontPath(titleFont).c_str(), titleSize)) return false;
     std::memset(ink, 0, sizeof ink);
     const InkSpan span = inkSpan(type, title, titleTracking);
     const float pen = float(width - (span.last - span.first + 1)) / 2.0f - float(span.first);

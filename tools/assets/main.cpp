@@ -6,9 +6,12 @@
 // band, 320x30 RGB) and DIR/data/texts.dat (caption sheet, 320x200 grey),
 // raw bytes with no header, top row first, and the desktop icon cut from the
 // panorama as DIR/data/icons/orvanelle-N.png for N = 48, 128 and 256 (RGBA);
-// DIR defaults to the current folder. The same program always writes the same bytes, so the files
-// kept in the repository can be checked against a fresh run. Exits 1 when a font is missing, a
-// caption would leave the screen, or a file cannot be written.
+// DIR defaults to the current folder. The same program always writes the
+// same bytes, so the files kept in the repository can be checked against a
+// fresh run. Exits 1 when a font is missing (naming the file and the Debian
+// package that holds it), a caption would leave the screen, or a file cannot
+// be written. The fonts are read from where Debian installs them, or from the
+// folder that ORVANELLE_FONT_DIR names (see fonts.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <CLI/CLI.hpp>
 
 #include "caption_sheet.h"
+#include "fonts.h"
 #include "icon.h"
 #include "logo_image.h"
 #include "panorama.h"
@@ -28,6 +32,13 @@ std::uint8_t logoImageBytes[logoBytes];
 std::uint8_t sheetBytes[textBytes];
 std::uint8_t iconTileBytes[iconTile * iconTile * 3];
 std::uint8_t iconBytes[maxIconSize * maxIconSize * 4];
+
+// Names the font file that could not be opened and what installs it; 1.
+int missingFont(const char *role, const FontFile &font) {
+    std::fprintf(stderr, "orvanelle-assets: cannot open the %s font %s (Debian package %s)\n", role,
+                 fontPath(font).c_str(), font.package);
+    return 1;
+}
 
 // Writes size bytes to path; false when the file cannot be written whole.
 bool writeFile(const std::filesystem::path &path, const std::uint8_t *bytes, std::size_t size) {
@@ -44,15 +55,9 @@ int main(int argc, char **argv) {
     CLI11_PARSE(app, argc, argv);
 
     paintPanorama(panoramaBytes);
-    if (!paintLogo(panoramaBytes, logoImageBytes)) {
-        std::fprintf(stderr, "orvanelle-assets: cannot open the title font\n");
-        return 1;
-    }
+    if (!paintLogo(panoramaBytes, logoImageBytes)) return missingFont("title", titleFont);
     const int misfit = paintCaptionSheet(sheetBytes);
-    if (misfit == captionCount) {
-        std::fprintf(stderr, "orvanelle-assets: cannot open the caption font\n");
-        return 1;
-    }
+    if (misfit == captionCount) return missingFont("caption", captionFont);
     if (misfit >= 0) {
         std::fprintf(stderr, "orvanelle-assets: caption %d leaves the screen\n", misfit);
         return 1;

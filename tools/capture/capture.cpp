@@ -47,7 +47,7 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
     SceneState state;
     const int last = frames.lastFrame();
     while (state.frame <= last) {
-        const int drawn = state.frame;
+        const int drawn = static_cast<int>(state.frame); // at most last
         runPass(state);
         if (frames.contains(drawn) && !writeFramePng(folder / frameFileName(drawn), pixel, error))
             return false;

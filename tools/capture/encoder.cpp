@@ -134,3 +134,15 @@ bool finishEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) 
     *error = "ffmpeg failed (" + how + "); its last lines:" + lastLines(job.log);
     return false;
 }
+
+void abortEncoder(Encoder *encoder) {
+    if (encoder->frames >= 0) close(encoder->frames);
+    encoder->frames = -1;
+    if (encoder->pid < 0) return;
+    // Killed, not just cut off: at the end of its input ffmpeg would finish
+    // the file, after it had been cleared away.
+    kill(encoder->pid, SIGKILL);
+    while (waitpid(encoder->pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    encoder->pid = -1;
+}

@@ -40,3 +40,7 @@ bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count, 
 // Closes ffmpeg's input and waits for it. False when it did not exit with
 // status 0; *error then holds why and the last lines of its log.
 bool finishEncoder(const EncoderJob &job, Encoder *encoder, std::string *error);
+
+// Kills ffmpeg if it still runs and waits for it to end, so that it writes
+// nothing more; does nothing once finishEncoder has run.
+void abortEncoder(Encoder *encoder);

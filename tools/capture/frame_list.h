@@ -23,7 +23,8 @@ struct FrameList {
     int lastFrame() const { return ranges.empty() ? -1 : ranges.back().last; }
 };
 
-// The frame counter is an int that the loop increments after the last frame.
+// Frames are kept as ints, and a video's frame count, last - first + 1,
+// must fit in one too. Reaching the last takes hours of passes anyway.
 constexpr int maxFrame = 2147483646;
 
 // The parsed list, or nullopt with a one-line reason in *error.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sound.h"
+#include "platform/song.h"
 
 namespace {
 constexpr signed char loopForever = 1;
@@ -15,12 +15,21 @@ float frameSound[samplesPerFrame * outputChannels];
 
 bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
                     std::string *error) {
+    FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
+    std::error_code ec;
+    if (!song && std::filesystem::exists(songPath, ec)) {
+        *error = std::string(songPath) +
+                 " is not a playable song: it must be a regular file of "
+                 "at most " +
+                 std::to_string(maxSongBytes >> 20) + " MB holding a whole XM module";
+        return false;
+    }
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) {
         *error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        FMUSIC_FreeSong(song);
         return false;
     }
-    FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
     FMUSIC_SetLooping(song, loopForever);
     // Decoded from the song's start, as the demo plays it from frame 0:
     // skipping by position could land elsewhere in a song that jumps.

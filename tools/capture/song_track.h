@@ -1,12 +1,14 @@
 // song_track.h - the demo's song as a raw audio file, in step with frames.
 //
-// The song is decoded by the demo's own sound layer (the same loader, the
+// The song is decoded by the demo's own song decoder (the same loader, the
 // same check of the file, the same loop without end), offline: frame n of
 // the timeline is shown at n / 60 s, so its sound is samples n * 735 to
 // n * 735 + 734 at 44,100 Hz. Whole frames of samples are written, so
 // picture and sound cannot drift apart however long the video runs. The
 // file is 32-bit float stereo, little-endian words interleaved left/right.
-// A song that is missing or will not load gives silence of the same length.
+// A missing song gives silence of the same length; a file in its place that
+// the decoder refuses (not a regular file, over its size cap, not a whole
+// XM module) is an error, since a silent video of it would be a surprise.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 // Writes the sound of frames first to first + count - 1 of the timeline to
 // path, decoding songPath from its start. Returns false with a one-line
-// reason in *error (and removes the file) when it cannot be written whole.
+// reason in *error (and leaves no file) when the song is refused or the
+// file cannot be written whole.
 bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
                     std::string *error);

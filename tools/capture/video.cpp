@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <system_error>
 #include <vector>
 
@@ -39,6 +40,13 @@ bool checkOutput(const fs::path &output, std::string *error) {
     return true;
 }
 
+// Stops ffmpeg on every way out of encodeFrames that did not finish it, an
+// exception's included.
+struct EncoderGuard {
+    Encoder *encoder;
+    ~EncoderGuard() { abortEncoder(encoder); }
+};
+
 // Runs the loop over the range and feeds ffmpeg; the song track is ready.
 bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const LocatedFiles &files,
                   std::string *error) {
@@ -50,6 +58,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
 
     Encoder encoder;
     if (!startEncoder(encoderJob, &encoder, error)) return false;
+    EncoderGuard guard{&encoder};
     std::vector<std::uint32_t> scaled(std::size_t(encoderJob.width) * encoderJob.height);
     Progress progress;
     const int total = job.frames.last - job.frames.first + 1;
@@ -83,9 +92,18 @@ bool exportVideo(const VideoJob &job, std::string *error) {
                           besideHidden(job.output, ".log.partial")};
     const int total = job.frames.last - job.frames.first + 1;
     const LocatedFiles files = locateFiles();
-    bool done =
-        writeSongTrack(files.song.c_str(), job.frames.first, total, encoderJob.audio, error) &&
-        encodeFrames(job, encoderJob, files, error);
+    bool done = false;
+    // Whatever throws (memory running out, say) fails the export like any
+    // other error: with a reason and with every file cleared away.
+    try {
+        done =
+            writeSongTrack(files.song.c_str(), job.frames.first, total, encoderJob.audio, error) &&
+            encodeFrames(job, encoderJob, files, error);
+    } catch (const std::exception &e) {
+        *error = std::string("the export stopped: ") + e.what();
+    } catch (...) {
+        *error = "the export stopped on an unknown error";
+    }
     if (done) {
         std::error_code ec;
         fs::rename(encoderJob.output, job.output, ec);

@@ -5,7 +5,8 @@
 // from the first frame exported; every frame before the range is computed
 // too, since the flock's path depends on all of them. The song is
 // music/music.xm, found the same way, decoded as the demo plays it
-// (song_track.h); without it the video has a silent track. Frames are
+// (song_track.h); without it the video has a silent track, and with a file
+// there that is no playable song the export fails. Frames are
 // scaled by frame_scale.h and encoded by ffmpeg (encoder.h).
 //
 // The file appears under its name only once ffmpeg has finished without

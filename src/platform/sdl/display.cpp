@@ -12,6 +12,7 @@
 
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
+#include "platform/random_shield.h"
 #include "platform/sdl/quiet.h"
 #include "platform/sound.h"
 
@@ -20,13 +21,18 @@ namespace {
 // Desktops only: SDL's off-screen and dummy drivers would "open" without a
 // screen, and the console driver would take over a text terminal.
 constexpr const char *desktopDrivers = "x11,wayland";
-constexpr int displayIndex = 0;
-constexpr int pageFlipRate = 60;
+constexpr int windowWidth = 640; // a window's size at first
+constexpr int windowHeight = 480;
 constexpr Uint32 unseenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
 constexpr const char *reportVariable = "ORVANELLE_REPORT_RENDERER";
 // What Mesa's software rasterisers call themselves in GL_RENDERER.
 constexpr const char *softwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
 
+DisplayChoice choice;
+bool monitorMissing = false;
+char windowTitle[64] = "";
+int windowedWidth = windowWidth; // the window's size while full screen
+int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
@@ -35,10 +41,7 @@ int frameWidth = 0;
 int frameHeight = 0;
 PictureFit fit{};
 bool letterboxed = false; // bars around the picture, to be cleared each frame
-bool pageFlipping = false;
-bool flipsJudged = false; // the probe has found the flips steady
 Pacer pacer;
-VsyncProbe probe;
 
 // Returns the monotonic clock in nanoseconds.
 std::int64_t monotonicNow() {
@@ -70,7 +73,7 @@ void closeDisplay() {
     window = nullptr;
 }
 
-[[noreturn]] void closeAndExit() {
+[[noreturn]] void closeAndExit(int status = 0) {
     closeDisplay();
     // The sound device's thread must be gone before exit runs the static
     // destructors; the sound layer closes its own device. The rest of SDL
@@ -78,7 +81,7 @@ void closeDisplay() {
     // driver, whose allocations would then look like leaks of ours to a
     // leak checker.
     FSOUND_Close();
-    std::exit(0);
+    std::exit(status);
 }
 
 // Fits the picture to the renderer's output and remakes the sharp texture
@@ -121,16 +124,16 @@ bool drawsOnSoftwareGl() {
     return false;
 }
 
-// Makes a renderer, accelerated first; page flipping only if asked for.
+// Makes a renderer, accelerated first, with page flipping whatever the
+// display's refresh rate: the pacer judges the flips as they come.
 // OpenGL without a GPU is left for SDL's own software renderer, unless the
 // user chose a renderer: rasterising the two scaling steps in OpenGL costs
 // several cores, SDL's scalers on a shared-memory image a fraction of one,
 // for the same sharp blocks and seams within a few levels of each other.
 // Neither flips in step with the display, so the clock paces both.
 // Returns false when no renderer can be made.
-bool makeRenderer(bool wantPageFlipping) {
-    Uint32 accelerated =
-        SDL_RENDERER_ACCELERATED | (wantPageFlipping ? SDL_RENDERER_PRESENTVSYNC : 0);
+bool makeRenderer() {
+    Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, accelerated);
     const char *chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderer && !(chosen && *chosen) && drawsOnSoftwareGl()) {
@@ -142,12 +145,44 @@ bool makeRenderer(bool wantPageFlipping) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
     SDL_RendererInfo info{};
-    pageFlipping =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    judgeAfresh(pacer, SDL_GetRendererInfo(renderer, &info) == 0 &&
+                           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
     return true;
 }
 
-bool openWindow(const char *title) {
+// Full screen is made at the desktop's size: without a window manager a
+// full-screen desktop window keeps the size it was created with. Made
+// hidden either way, since the renderer may replace the window with one of
+// another visual, and only the window that stays should ever appear.
+SDL_Window *createWindow(const SDL_DisplayMode &desktop) {
+    const int monitor = choice.monitor;
+    if (choice.windowed)
+        return SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), windowedWidth,
+                                windowedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    return SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor),
+                            SDL_WINDOWPOS_UNDEFINED_DISPLAY(monitor), desktop.w, desktop.h,
+                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+}
+
+// Makes the window for the current choice, its renderer and textures, and
+// shows it. Returns false when any of them cannot be made.
+bool makeWindow() {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(choice.monitor, &desktop) != 0) return false;
+    window = createWindow(desktop);
+    if (!window || !makeRenderer()) return false;
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     frameWidth, frameHeight);
+    if (!frameTexture) return false;
+    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    if (!fitToOutput()) return false;
+    SDL_ShowWindow(window);
+    SDL_ShowCursor(choice.windowed ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+bool openWindow() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopDrivers);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // The software renderer draws into the window's surface. Left to itself,
@@ -157,25 +192,69 @@ bool openWindow(const char *title) {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
-    // Made at the desktop's size: without a window manager a full-screen
-    // desktop window keeps the size it was created with. Made hidden, since
-    // the renderer may replace the window with one of another visual, and
-    // only the window that stays should ever appear.
-    window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
-                              SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), desktop.w, desktop.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
-    if (!window || !makeRenderer(desktop.refresh_rate == pageFlipRate)) return false;
-    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     frameWidth, frameHeight);
-    if (!frameTexture) return false;
-    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
-    if (!fitToOutput()) return false;
-    SDL_ShowWindow(window);
-    SDL_ShowCursor(SDL_DISABLE);
+    const int monitors = SDL_GetNumVideoDisplays();
+    if (choice.monitor >= monitors) {
+        monitorMissing = true;
+        SDL_SetError("no monitor %d: this system has %d (0 to %d)", choice.monitor, monitors,
+                     monitors - 1);
+        return false;
+    }
+    if (!makeWindow()) return false;
     SDL_DisableScreenSaver();
     return true;
+}
+
+// A window on another display, or a display whose mode changed, may flip
+// at another rate: page flipping is asked for again and judged afresh.
+void rejudgeFlips() {
+    judgeAfresh(pacer, SDL_RenderSetVSync(renderer, 1) == 0);
+}
+
+// With verbose, one line on stderr of what was chosen: renderer, window and
+// how the picture is drawn into it and paced.
+void reportChoice() {
+    if (!choice.verbose) return;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    std::fprintf(stderr,
+                 "orvanelle: display: %s on monitor %d, %dx%d, renderer %s; picture %dx%d, "
+                 "%s; paced by %s\n",
+                 choice.windowed ? "window" : "full screen", choice.monitor, width, height,
+                 info.name ? info.name : "?", fit.width, fit.height,
+                 sharpTexture ? "whole-factor step then smoothed" : "one nearest-neighbour step",
+                 pacer.vsync ? "the clock, page flips judged as they come" : "the clock");
+}
+
+// Switches between full screen and the window by making the window anew in
+// the other mode: a window manager would resize a window that asks to
+// become full screen, but without one (a bare X server) nothing would, and
+// a new full-screen window takes the desktop's size by itself. The window
+// comes back at the size it last had (640x480 at first). When the other
+// mode cannot be made, the one that was is made again; when neither can,
+// the run ends with status 1, as when the display does not open. The new
+// renderer's flips are judged afresh (makeRenderer).
+void switchFullScreen() {
+    if (choice.windowed) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    closeDisplay();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        choice.windowed = !choice.windowed;
+        if (makeWindow()) {
+            reportChoice();
+            return;
+        }
+        closeDisplay();
+    }
+    closeAndExit(1);
+}
+
+// Alt+Enter (either Alt, either Enter) or F11, not counting key repeats.
+bool isSwitchKey(const SDL_KeyboardEvent &key) {
+    if (key.repeat) return false;
+    const SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 ||
+           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
 }
 
 // Handles every waiting event; ends the process on Escape or a close request.
@@ -187,10 +266,15 @@ void handleEvents() {
             closeAndExit();
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) closeAndExit();
+            if (isSwitchKey(event.key)) switchFullScreen();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) rejudgeFlips();
+            break;
+        case SDL_DISPLAYEVENT:
+            rejudgeFlips();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -202,10 +286,12 @@ void handleEvents() {
     }
 }
 
-// True while the window is minimised, hidden or without the input focus.
+// True while the window is minimised or hidden, or, in full screen, without
+// the input focus: a full-screen picture without the focus is covered.
 bool windowUnseen() {
     Uint32 flags = SDL_GetWindowFlags(window);
-    return (flags & unseenFlags) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+    if ((flags & unseenFlags) != 0) return true;
+    return (flags & SDL_WINDOW_FULLSCREEN) != 0 && (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
 }
 
 // Draws the buffer into the back buffer: sharp step, then the smooth step
@@ -247,43 +333,51 @@ void reportRenderer() {
 
 } // namespace
 
+void chooseDisplay(const DisplayChoice &chosen) {
+    choice = chosen;
+}
+
+bool displayMonitorMissing() {
+    return monitorMissing;
+}
+
 int ptc_open(const char *title, int width, int height) {
     if (window || width <= 0 || height <= 0) return 0;
+    // SDL's video drivers and the OpenGL driver the renderer loads.
+    RandomShield shield;
     frameWidth = width;
     frameHeight = height;
     silenceSdlLog();
     int saved = muteStderr();
-    bool opened = openWindow(title);
+    monitorMissing = false;
+    std::snprintf(windowTitle, sizeof windowTitle, "%s", title ? title : "");
+    bool opened = openWindow();
     restoreStderr(saved);
     if (!opened) {
+        if (choice.verbose || monitorMissing)
+            std::fprintf(stderr, "orvanelle: the display did not open: %s\n", SDL_GetError());
         closeDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 0;
     }
     reportRenderer();
+    reportChoice();
     return 1;
 }
 
 int ptc_update(const std::uint32_t *buffer) {
     if (!window || !buffer) return 0;
+    // The drivers that handle the events and draw and present the frame.
+    RandomShield shield;
     handleEvents();
     if (windowUnseen()) {
         waitInactive(pacer, systemClock);
-        // The probe needs an unbroken chain of flips.
-        probe = VsyncProbe{};
         return 1;
     }
     bool drawn = drawPicture(buffer);
-    if (!pageFlipping) waitForFrame(pacer, systemClock);
+    waitForFrame(pacer, systemClock);
     SDL_RenderPresent(renderer);
-    if (pageFlipping && !flipsJudged) {
-        VsyncVerdict verdict = watchVsync(probe, monotonicNow());
-        flipsJudged = verdict == VsyncVerdict::steady;
-        if (verdict == VsyncVerdict::offPace) {
-            // The flips do not come at 60 Hz after all: pace by the clock.
-            SDL_RenderSetVSync(renderer, 0);
-            pageFlipping = false;
-        }
-    }
+    // Flips that hold the timeline below 60 Hz: the clock alone paces.
+    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff) SDL_RenderSetVSync(renderer, 0);
     return drawn ? 1 : 0;
 }

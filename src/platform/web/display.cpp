@@ -1,10 +1,10 @@
 // display.cpp - the display layer on a web page's canvas; see display.h.
 //
 // The page (page.js) owns the canvas and the sound; this file keeps the
-// timeline's rules. Shown frames follow the same rule as natively: one pass
-// per animation frame while the browser's frames come steadily at 60 Hz
-// (what page flipping is natively), otherwise the 60 Hz grid of pacer.h, a
-// pass only on the first animation frame at or after its deadline. The
+// timeline's rules. Shown frames follow the same rule as natively, the 60 Hz
+// grid of pacer.h: a pass only on the first animation frame at or after its
+// deadline (less 2 ms for the jitter of the frames' timestamps), never
+// further ahead, whatever rate the display runs at. The
 // calls that wait (the next animation frame, the start gesture) yield to the
 // browser through Asyncify, so main's loop stays the endless loop it is.
 //
@@ -44,8 +44,6 @@ std::int64_t passes = 0;        // ptc_update calls so far: the frame number of 
 std::int64_t openFrame = 0;     // the first frame shown
 bool started = false;           // the start gesture has come
 Pacer pacer;
-VsyncProbe probe;
-bool everyTick = false; // animation frames are steady at 60 Hz: one pass per frame
 std::int64_t lastTick = 0;
 int outputWidth = 0;
 int outputHeight = 0;
@@ -56,16 +54,9 @@ std::int64_t toNanos(double millis) {
     return static_cast<std::int64_t>(millis * 1e6);
 }
 
-// Waits for the next animation frame (a timer while hidden) and watches
-// the rate of the visible ones, as page flips are watched natively.
+// Waits for the next animation frame (a timer while hidden).
 std::int64_t nextTick(std::int64_t hiddenWake) {
     lastTick = toNanos(orvanelle_wait_tick(hiddenWake / 1e6));
-    if (!orvanelle_visible()) {
-        probe = VsyncProbe{};
-        everyTick = false;
-        return lastTick;
-    }
-    if (watchVsync(probe, lastTick) == VsyncVerdict::steady) everyTick = true;
     return lastTick;
 }
 
@@ -101,29 +92,21 @@ bool waitForPass() {
             if (orvanelle_visible()) break;
             nextTick(due);
         }
-        probe = VsyncProbe{};
-        everyTick = false;
         lastTick = toNanos(orvanelle_now());
         pacer.origin = lastTick;
         pacer.shown = 0;
         pacer.running = true;
         return true;
     }
-    // After a stall (a busy page, a slow machine) the passes that fell more
-    // than half a period behind the clock are run at once, unseen, and only
-    // the last of them is drawn: the picture jumps to where the song is
-    // rather than trailing it, and no burst of frames is shown.
+    // A hitch of up to catchUpLimit the pacer makes good by itself. After a
+    // longer stall (a busy page, a slow machine), where the native pacer
+    // gives the time up, the passes that fell behind are run at once, unseen,
+    // up to the one the pacer can take again: the picture jumps to where the
+    // song is rather than trailing it, and no burst of frames is shown.
     const std::int64_t now = toNanos(orvanelle_now());
-    if (now - frameDeadline(pacer, pacer.shown + 1) > framePeriodFloor / 2) {
+    if (now - frameDeadline(pacer, pacer.shown + 1) > catchUpLimit) {
         pacer.shown += 1;
-        return now - frameDeadline(pacer, pacer.shown + 1) <= framePeriodFloor / 2;
-    }
-    if (everyTick) {
-        // Each animation frame is a pass; the grid follows them.
-        nextTick(0);
-        pacer.origin = lastTick;
-        pacer.shown = 0;
-        return orvanelle_visible();
+        return false;
     }
     waitForFrame(pacer, tickClock);
     return orvanelle_visible();
@@ -152,6 +135,15 @@ void show(const std::uint32_t *buffer, std::int64_t frame) {
 }
 
 } // namespace
+
+// A page has one canvas in its browser's window: there is no monitor to
+// pick and no full-screen choice before a gesture (the page toggles it on a
+// double-click or F), so the choice is taken and has nothing to act on.
+void chooseDisplay(const DisplayChoice &) {}
+
+bool displayMonitorMissing() {
+    return false;
+}
 
 int ptc_open(const char *title, int width, int height) {
     if (frameWidth != 0 || width <= 0 || height <= 0) return 0;

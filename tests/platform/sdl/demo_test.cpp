@@ -4,16 +4,23 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/sound.h"
 #include "x_session.h"
 
 namespace {
@@ -73,14 +80,39 @@ std::vector<std::uint32_t> readFramePng(const fs::path &path) {
     return words;
 }
 
-// Frame 0 as the capture tool renders it in workDir.
-std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+// Frames 0 to last as the capture tool renders them in workDir; empty on failure.
+std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, int last) {
     fs::path out = workDir / "capture";
     std::string command = "cd '" + workDir.string() +
-                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0 --out '" + out.string() +
-                          "' >/dev/null 2>&1";
+                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0-" + std::to_string(last) +
+                          " --out '" + out.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
-    return readFramePng(out / "frame-00000.png");
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int n = 0; n <= last; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", n);
+        frames.push_back(readFramePng(out / name));
+        if (frames.back().empty()) return {};
+    }
+    return frames;
+}
+
+// Frame 0 as the capture tool renders it in workDir.
+std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
+    std::vector<std::vector<std::uint32_t>> frames = capturedFrames(workDir, 0);
+    return frames.empty() ? std::vector<std::uint32_t>{} : frames.front();
+}
+
+// Rows first to first + shot.height / 6 - 1 of the 320x200 frame, from a
+// grab of the 1600x1200 screen from row 6 * first: the top-left pixel of
+// each block.
+std::vector<std::uint32_t> frameRowsOnScreen(const Screenshot &shot) {
+    std::vector<std::uint32_t> rows;
+    for (int row = 0; row < shot.height / blockHeight; ++row)
+        for (int column = 0; column < frameWidth; ++column)
+            rows.push_back(shot.pixels[std::size_t(row * blockHeight) * screenWide +
+                                       std::size_t(column * blockWidth)]);
+    return rows;
 }
 
 class DemoTest : public ::testing::Test {
@@ -106,11 +138,31 @@ class DemoTest : public ::testing::Test {
             .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    // Starts the server and the demo and waits for its window; returns it.
-    unsigned long startOnScreen(int width = screenWide, int height = screenTall) {
+    // Starts the server and the demo with arguments and waits for its
+    // window; returns it. With preload, the demo alone runs with that
+    // library preloaded.
+    unsigned long startOnScreen(int width = screenWide, int height = screenTall,
+                                const std::vector<std::string> &arguments = {},
+                                const std::string &diskAudioFile = "/dev/null",
+                                const char *preload = nullptr) {
         screen = startVirtualScreen(width, height);
         if (screen.pid <= 0) return 0;
-        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display);
+        const char *sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        std::string savedOptions = sanitizerOptions ? sanitizerOptions : "";
+        if (preload) {
+            setenv("LD_PRELOAD", preload, 1);
+            // A preloaded library comes before AddressSanitizer's runtime.
+            setenv("ASAN_OPTIONS", (savedOptions + ":verify_asan_link_order=0").c_str(), 1);
+        }
+        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, arguments,
+                        diskAudioFile);
+        if (preload) {
+            unsetenv("LD_PRELOAD");
+            if (sanitizerOptions)
+                setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+            else
+                unsetenv("ASAN_OPTIONS");
+        }
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
 
@@ -162,6 +214,29 @@ TEST_F(DemoTest, WithoutAnyAssetsItRunsAndEndsOnEscape) {
         ASSERT_EQ(p, 0u);
 }
 
+TEST_F(DemoTest, ASongThatIsNoSongLeavesItSilentNotStalled) {
+    // Read whole, /dev/zero would exhaust memory before the window opened,
+    // and a FIFO with no writer would block the start for ever.
+    const struct {
+        const char *name;
+        void (*make)(const fs::path &song);
+    } cases[] = {
+        {"/dev/zero", [](const fs::path &song) { fs::create_symlink("/dev/zero", song); }},
+        {"a FIFO", [](const fs::path &song) { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(workDir / "music");
+        c.make(workDir / "music" / "music.xm");
+        ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        EXPECT_EQ(demoOutput(run), "");
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
     writePanorama();
     struct Case {
@@ -177,6 +252,125 @@ TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
         EXPECT_EQ(demoOutput(run), "");
         fs::remove(run.outputPath);
     }
+}
+
+// Names the frame on screen by comparing it with the capture tool's frames
+// 0-719 of the fixture panorama. Until the flock comes on screen only the
+// ripple moves, and it repeats every 50 frames: a frame less than 50 frames
+// into the run is named by that alone. From frame 424 on no two of frames
+// 0-719 look alike, so a screenshot there names its frame outright, and
+// only if the flock flies exactly as in the capture.
+class DemoTimelineTest : public DemoTest {
+  protected:
+    static constexpr int rippleFrames = 50;
+    static constexpr int lastTold = 719;
+    // Only the rows that tell frames apart are grabbed, the flock's and the
+    // top of the water, so that a grab takes a short moment.
+    static constexpr int firstRow = 80;
+    static constexpr int rows = 56;
+    using Steady = std::chrono::steady_clock;
+
+    struct Seen {
+        std::vector<int> frames; // every frame up to `last` that the screen showed
+        Steady::time_point before, after;
+    };
+
+    void SetUp() override {
+        DemoTest::SetUp();
+        writePanorama();
+        for (std::vector<std::uint32_t> &frame : capturedFrames(workDir, lastTold))
+            frames.emplace_back(frame.begin() + firstRow * frameWidth,
+                                frame.begin() + (firstRow + rows) * frameWidth);
+    }
+
+    Seen look(int last) const {
+        Seen seen;
+        Screenshot shot = grabScreen(screen.display, firstRow * blockHeight, rows * blockHeight,
+                                     &seen.before, &seen.after);
+        if (shot.width != screenWide || shot.height != rows * blockHeight) return seen;
+        std::vector<std::uint32_t> picture = frameRowsOnScreen(shot);
+        for (int n = 0; n <= last; ++n)
+            if (frames[std::size_t(n)] == picture) seen.frames.push_back(n);
+        return seen;
+    }
+
+    // Looks until one of the first frames shows; its frames empty if none did.
+    Seen lookForAFirstFrame() const {
+        Seen first = look(rippleFrames - 1);
+        for (int tries = 0; tries < 100 && first.frames.empty(); ++tries)
+            first = look(rippleFrames - 1);
+        return first;
+    }
+
+    std::vector<std::vector<std::uint32_t>> frames;
+};
+
+TEST_F(DemoTimelineTest, ShownFrameKeepsToTheClockFromTheStart) {
+    constexpr double secondsIn = 9; // frame 540
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+    Seen first = lookForAFirstFrame();
+    ASSERT_EQ(first.frames.size(), 1u) << "no early frame seen";
+    // Each frame shows for a period from its place on the grid: frame 0's
+    // place lies between these two moments.
+    auto frameTime = [](int n) { return std::chrono::duration<double>(n / 60.0); };
+    auto earliest = first.before - frameTime(first.frames[0] + 1);
+    auto latest = first.after - frameTime(first.frames[0]);
+    // Five looks a tenth of a second apart. None may be ahead of the clock.
+    // Behind is judged by the closest look, and loosely: a stall of more
+    // than two periods gives its time up by design, and a busy machine (the
+    // sanitizer build beside other tests) has a few; 12 frames behind in 9 s
+    // would be a timeline 2% slow.
+    constexpr int looks = 5;
+    std::vector<Seen> later;
+    for (int i = 0; i < looks; ++i) {
+        std::this_thread::sleep_until(latest + std::chrono::duration<double>(secondsIn + 0.1 * i));
+        later.push_back(look(lastTold));
+    }
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    auto framesBetween = [](auto from, auto to) {
+        return std::chrono::duration<double>(to - from).count() * 60;
+    };
+    double closestBehind = 1e9;
+    for (const Seen &seen : later) {
+        ASSERT_EQ(seen.frames.size(), 1u) << "the screen shows no one frame of 0-" << lastTold;
+        int shown = seen.frames[0];
+        double low = framesBetween(latest, seen.before) - 1;
+        double high = framesBetween(earliest, seen.after);
+        // Two frames of slack either way.
+        EXPECT_LE(shown, high + 2) << "ahead of the clock";
+        closestBehind = std::min(closestBehind, low - shown);
+        RecordProperty("frame_" + std::to_string(&seen - later.data()),
+                       std::to_string(shown) + " in " + std::to_string(low) + " to " +
+                           std::to_string(high));
+    }
+    EXPECT_LE(closestBehind, 12) << "behind the clock";
+    RecordProperty("first_frame", first.frames[0]);
+}
+
+TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
+    // The preloaded library seeds and draws as the window is made and as
+    // each frame is presented.
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    fs::path log = workDir / "interposer.log";
+    setenv("ORVANELLE_INTERPOSER_LOG", log.c_str(), 1);
+    unsigned long window =
+        startOnScreen(screenWide, screenTall, {}, "/dev/null", ORVANELLE_RANDOM_INTERPOSER_PATH);
+    unsetenv("ORVANELLE_INTERPOSER_LOG");
+    ASSERT_NE(window, 0u) << demoOutput(run);
+    Seen first = lookForAFirstFrame();
+    ASSERT_FALSE(first.frames.empty()) << "no early frame seen";
+    // Frame 600 or so: the flock on screen for three seconds.
+    std::this_thread::sleep_until(first.after + std::chrono::seconds(10));
+    Seen later = look(lastTold);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(later.frames.size(), 1u) << "the screen shows no one captured frame";
+    std::ifstream in(log);
+    std::ostringstream calls;
+    calls << in.rdbuf();
+    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_RenderPresent\n") << "not in front of SDL";
 }
 
 // The picture is drawn by one of two renderers: OpenGL where there is a GPU,
@@ -293,5 +487,310 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DemoOnRendererTest, ::testing::ValuesIn(rend
                          [](const ::testing::TestParamInfo<RendererCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The command line is read before anything opens: these end with their
+// status without a display (a display that could not open would end with 1).
+TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--window"},
+        {{"--version"}, 0, "orvanelle "},
+        {{"--bogus"}, 2, "orvanelle: error: "},
+        {{"--frame", "-1"}, 2, "--frame"},
+        {{"--start", "1", "--frame", "2"}, 2, "Usage:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", true, c.arguments);
+        EXPECT_EQ(waitForExit(run, failureWait), c.status);
+        EXPECT_NE(demoOutput(run).find(c.says), std::string::npos) << demoOutput(run);
+        fs::remove(run.outputPath);
+    }
+}
+
+TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {
+    screen = startVirtualScreen(640, 480);
+    ASSERT_GT(screen.pid, 0);
+    run =
+        startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, {"--display", "1"});
+    EXPECT_EQ(waitForExit(run, failureWait), 2);
+    EXPECT_NE(demoOutput(run).find("no monitor 1"), std::string::npos) << demoOutput(run);
+}
+
+TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
+    writePanorama(); // no logo, captions or song in workDir
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--verbose", "--mute"}), 0u)
+        << demoOutput(run);
+    waitForPicture(screen.display, windowWait);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::string said = demoOutput(run);
+    for (const char *line : {"muted", "song not used: no file music/music.xm",
+                             "logo not used: no readable file data/logo.dat",
+                             "display: full screen on monitor 0, 1600x1200, renderer software"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
+    EXPECT_EQ(said.find("panorama"), std::string::npos) << "the panorama was whole:\n" << said;
+}
+
+// Every screen pixel of the box's sky rows shows the fixture's red for its
+// frame column, within one level: red depends on the column alone and steps
+// by one from column to column, so smoothing keeps it; a picture shifted,
+// squeezed or not filling the box breaks it.
+// Outside the picture, inside the box, everything is black.
+int mismatchesInBox(const Screenshot &shot, const WindowBox &box, int pictureX, int pictureWidth,
+                    int pictureHeight) {
+    int mismatches = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const std::uint32_t seen = shot.pixels[std::size_t(y) * shot.width + x];
+            const int px = x - box.x - pictureX;
+            if (px < 0 || px >= pictureWidth) {
+                mismatches += seen != 0;
+                continue;
+            }
+            // Rows well inside the sky band; smoothing blends its last row.
+            if ((y - box.y) * frameHeight >= (skyRows - 2) * pictureHeight) continue;
+            const int column = px * frameWidth / pictureWidth;
+            // The opening view starts at panorama column 704.
+            const int expected = (column + 704) & 255;
+            // Where red wraps from 255 to 0, smoothing between the two
+            // columns gives anything.
+            if (expected == 255 || expected == 0) continue;
+            const int red = int(seen >> 16);
+            mismatches += std::abs(red - expected) > 1;
+        }
+    return mismatches;
+}
+
+TEST_F(DemoTest, WindowIsSmallerThanTheScreenAndKeepsTheFrameAtFourToThree) {
+    writePanorama();
+    const unsigned long window = startOnScreen(screenWide, screenTall, {"--window"});
+    ASSERT_NE(window, 0u) << demoOutput(run);
+    const WindowBox box = windowBox(screen.display, window);
+    EXPECT_EQ(box.width, 640);
+    EXPECT_EQ(box.height, 480);
+    Screenshot shot = waitForPicture(screen.display, windowWait);
+    ASSERT_EQ(shot.width, screenWide);
+    EXPECT_EQ(mismatchesInBox(shot, box, 0, 640, 480), 0);
+
+    // Resized wider than 4:3: the picture keeps its shape, centred, with
+    // black bars left and right (800x400 holds 533x400 from column 133).
+    ASSERT_EQ(std::system(("DISPLAY=" + screen.display + " xdotool windowsize " +
+                           std::to_string(window) + " 800 400")
+                              .c_str()),
+              0);
+    WindowBox resized;
+    for (int i = 0; i < 100 && resized.width != 800; ++i) {
+        sleepSeconds(0.05);
+        resized = windowBox(screen.display, window);
+    }
+    ASSERT_EQ(resized.width, 800);
+    ASSERT_EQ(resized.height, 400);
+    sleepSeconds(0.5); // a few frames drawn at the new size
+    shot = takeScreenshot(screen.display);
+    EXPECT_EQ(mismatchesInBox(shot, resized, 133, 533, 400), 0);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+}
+
+TEST_F(DemoTest, AltEnterAndF11SwitchBetweenWindowAndFullScreen) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::vector<const char *> keys; // pressed one after another
+    };
+    const Case cases[] = {
+        {"from a window", {"--window"}, {"F11", "alt+Return", "alt+KP_Enter"}},
+        {"from full screen", {}, {"alt+Return", "F11"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePanorama();
+        unsigned long window = startOnScreen(screenWide, screenTall, c.arguments);
+        ASSERT_NE(window, 0u) << demoOutput(run);
+        bool full = c.arguments.empty();
+        for (const char *key : c.keys) {
+            SCOPED_TRACE(key);
+            const WindowBox before = windowBox(screen.display, window);
+            EXPECT_EQ(before.width, full ? screenWide : 640);
+            ASSERT_TRUE(pressKey(screen.display, key));
+            full = !full;
+            // The switch may make a new window: wait for one of the new size.
+            WindowBox after;
+            for (int i = 0; i < 200 && after.width != (full ? screenWide : 640); ++i) {
+                sleepSeconds(0.05);
+                window = waitForWindow(screen.display, "Orvanelle", windowWait);
+                after = windowBox(screen.display, window);
+            }
+            EXPECT_EQ(after.width, full ? screenWide : 640);
+            EXPECT_EQ(after.height, full ? screenTall : 480);
+        }
+        // The picture is drawn in the last mode too, and Escape still ends it.
+        const Screenshot shot = waitForPicture(screen.display, windowWait);
+        EXPECT_EQ(mismatchesInBox(shot, windowBox(screen.display, window), 0,
+                                  full ? screenWide : 640, full ? screenTall : 480),
+                  0);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        EXPECT_EQ(demoOutput(run), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+// Frame 1000 is in the pan: the picture changes from frame to frame while it
+// is drawn. Without the focus a window goes on drawing; full screen stops.
+TEST_F(DemoTest, WithoutTheFocusAWindowKeepsDrawingAndFullScreenStops) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"window", {"--window", "--frame", "1000"}, true},
+        {"full screen", {"--frame", "1000"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePanorama();
+        ASSERT_NE(startOnScreen(screenWide, screenTall, c.arguments), 0u) << demoOutput(run);
+        waitForPicture(screen.display, windowWait);
+        ASSERT_TRUE(dropFocus(screen.display));
+        sleepSeconds(0.5); // the last frame drawn with the focus is on screen
+        const Screenshot first = takeScreenshot(screen.display);
+        sleepSeconds(1);
+        const Screenshot second = takeScreenshot(screen.display);
+        EXPECT_EQ(first.pixels != second.pixels, c.draws);
+        kill(run.pid, SIGTERM); // no focus, so no key; the test only needed to look
+        waitForExit(run, exitWait);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The screen's 320x200 frame: the top-left pixel of each 5x6 block.
+std::vector<std::uint32_t> frameOnScreen(const Screenshot &shot) {
+    std::vector<std::uint32_t> frame(std::size_t(frameWidth) * frameHeight);
+    for (int row = 0; row < frameHeight; ++row)
+        for (int column = 0; column < frameWidth; ++column)
+            frame[std::size_t(row) * frameWidth + column] =
+                shot.pixels[std::size_t(row * blockHeight) * screenWide + column * blockWidth];
+    return frame;
+}
+
+// Which of frames first to first + count - 1, captured by program in
+// workDir, the screen shows exactly; -1 for none.
+int matchingFrame(const std::string &capture, const fs::path &workDir, const Screenshot &shot,
+                  int first, int count) {
+    const fs::path out = workDir / "frames";
+    const std::string command = "cd '" + workDir.string() + "' && '" + capture + "' --frames " +
+                                std::to_string(first) + "-" + std::to_string(first + count - 1) +
+                                " --out '" + out.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    const std::vector<std::uint32_t> seen = frameOnScreen(shot);
+    for (int n = first; n < first + count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", n);
+        if (readFramePng(out / name) == seen) return n;
+    }
+    return -1;
+}
+
+void copyAssets(const fs::path &to) {
+    fs::create_directories(to / "data");
+    fs::create_directories(to / "music");
+    for (const char *file : {"data/gfx.dat", "data/logo.dat", "data/texts.dat", "music/music.xm"})
+        fs::copy_file(fs::path(ORVANELLE_SOURCE_DIR) / file, to / file);
+}
+
+// The flock's path depends on every earlier pass: only a start that ran
+// them all shows, a moment later, exactly a frame that the capture draws
+// after the same passes. Shown within ten seconds of the start.
+TEST_F(DemoTest, StartOpensAtTheFrameTheCaptureDrawsThere) {
+    copyAssets(workDir);
+    constexpr int start = 3600; // beam and birds on screen
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60", "--mute"}), 0u)
+        << demoOutput(run);
+    const Screenshot shot = waitForPicture(screen.display, windowWait);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(shot.width, screenWide);
+    const int shown = matchingFrame(ORVANELLE_CAPTURE_PATH, workDir, shot, start, 600);
+    EXPECT_GE(shown, start) << "the screen shows none of frames 3600-4199";
+}
+
+// The floats SDL's disk driver wrote: stereo pairs from the device's open.
+std::vector<float> readSamples(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The device is silent until the song starts; from then on it plays the
+// song from the start's point of its loop, sample for sample as decoding
+// the song from that offset gives it.
+TEST_F(DemoTest, StartPlaysTheSongFromTheSamePoint) {
+    copyAssets(workDir);
+    const fs::path sound = workDir / "sound.raw";
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
+        << demoOutput(run);
+    waitForPicture(screen.display, windowWait);
+    sleepSeconds(2);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::vector<float> heard = readSamples(sound);
+
+    constexpr std::size_t frames = 44100; // one second
+    FMUSIC_MODULE *song = FMUSIC_LoadSong((workDir / "music/music.xm").c_str());
+    ASSERT_NE(song, nullptr);
+    FMUSIC_SetLooping(song, 1);
+    ASSERT_EQ(FMUSIC_SetTime(song, 60.0), 1);
+    std::vector<float> expected(frames * 2);
+    mixSong(song, expected.data(), frames);
+    FMUSIC_FreeSong(song);
+
+    // Where the song's first 1024 sample frames begin in what was heard.
+    constexpr std::size_t probe = 1024 * 2;
+    std::size_t at = std::string::npos;
+    for (std::size_t i = 0; i + probe <= heard.size() && at == std::string::npos; i += 2)
+        if (std::memcmp(heard.data() + i, expected.data(), probe * sizeof(float)) == 0) at = i;
+    ASSERT_NE(at, std::string::npos)
+        << "the song from 60 s is not in the " << heard.size() / 2 << " sample frames heard";
+    // Silence before it, the song after it, as far as either goes.
+    for (std::size_t i = 0; i < at; ++i)
+        ASSERT_EQ(heard[i], 0.0f) << "sample " << i << " before the song";
+    const std::size_t compared = std::min(expected.size(), heard.size() - at);
+    EXPECT_GE(compared, std::size_t(44100)) << "less than half a second heard";
+    EXPECT_EQ(std::memcmp(heard.data() + at, expected.data(), compared * sizeof(float)), 0);
+}
+
+// Installed as a package installs it (into a DESTDIR, no root needed), the
+// demo started from / finds its files beside itself, shows the scene and
+// ends on Escape with 0.
+TEST_F(DemoTest, InstalledDemoRunsFromTheRootFolder) {
+    const std::string install = "DESTDIR='" + (workDir / "root").string() +
+                                "' '" CMAKE_COMMAND "' --install '" ORVANELLE_BUILD_DIR
+                                "' --prefix /usr >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    const std::string installed = (workDir / "root/usr/bin/orvanelle").string();
+    screen = startVirtualScreen(screenWide, screenTall);
+    ASSERT_GT(screen.pid, 0);
+    run = startDemo(installed, "/", screen.display);
+    ASSERT_NE(waitForWindow(screen.display, "Orvanelle", windowWait), 0u) << demoOutput(run);
+    const Screenshot shot = waitForPicture(screen.display, windowWait);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(demoOutput(run), "");
+    ASSERT_EQ(shot.width, screenWide);
+    // One of the first frames, exactly as the checkout's capture draws it.
+    copyAssets(workDir / "checkout");
+    EXPECT_GE(matchingFrame(ORVANELLE_CAPTURE_PATH, workDir / "checkout", shot, 0, 600), 0);
+}
 
 } // namespace

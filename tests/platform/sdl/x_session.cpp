@@ -2,6 +2,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 
 #include <chrono>
@@ -94,8 +95,8 @@ VirtualScreen startVirtualScreen(int width, int height) {
         int sink = open("/dev/null", O_WRONLY);
         dup2(sink, STDOUT_FILENO);
         dup2(sink, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        execl(XVFB_PROGRAM, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+              "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -128,7 +129,8 @@ void stopVirtualScreen(VirtualScreen &screen) {
 }
 
 DemoRun startDemo(const std::string &program, const std::string &workDir,
-                  const std::string &display, bool diskAudio) {
+                  const std::string &display, bool diskAudio,
+                  const std::vector<std::string> &arguments, const std::string &diskAudioFile) {
     DemoRun run;
     char path[] = "/tmp/orvanelle-demo-output-XXXXXX";
     int output = mkstemp(path);
@@ -149,11 +151,15 @@ DemoRun startDemo(const std::string &program, const std::string &workDir,
         setenv("LSAN_OPTIONS", "print_suppressions=0:suppressions=" ORVANELLE_LSAN_SUPPRESSIONS, 1);
         if (diskAudio) {
             setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+            setenv("SDL_DISKAUDIOFILE", diskAudioFile.c_str(), 1);
         } else {
             unsetenv("SDL_AUDIODRIVER");
         }
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        std::vector<const char *> argv{program.c_str()};
+        for (const std::string &argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        execv(program.c_str(), const_cast<char *const *>(argv.data()));
         _exit(127);
     }
     close(output);
@@ -208,8 +214,33 @@ unsigned long waitForWindow(const std::string &display, const char *title, doubl
     return found;
 }
 
+WindowBox windowBox(const std::string &display, unsigned long window) {
+    WindowBox box;
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return box;
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (XGetWindowAttributes(x, window, &attributes) &&
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &box.x, &box.y, &child)) {
+        box.width = attributes.width;
+        box.height = attributes.height;
+    }
+    XCloseDisplay(x);
+    return box;
+}
+
+bool dropFocus(const std::string &display) {
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSetInputFocus(x, None, RevertToNone, CurrentTime);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 bool pressKey(const std::string &display, const char *key) {
-    return runTool(display, {"xdotool", "key", key}) == 0;
+    return runTool(display, {XDOTOOL_PROGRAM, "key", key}) == 0;
 }
 
 bool requestClose(const std::string &display, unsigned long window) {
@@ -235,7 +266,7 @@ Screenshot takeScreenshot(const std::string &display) {
     int fd = mkstemp(path);
     if (fd < 0) return shot;
     close(fd);
-    bool taken = runTool(display, {"xwd", "-root", "-silent", "-out", path}) == 0;
+    bool taken = runTool(display, {XWD_PROGRAM, "-root", "-silent", "-out", path}) == 0;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
     unlink(path);
@@ -250,7 +281,11 @@ Screenshot takeScreenshot(const std::string &display) {
                   colours = field(19);
     constexpr std::uint32_t zPixmap = 2;
     std::size_t start = headerSize + std::size_t(colours) * 12;
-    if (format != zPixmap || bitsPerPixel != 32 ||
+    // A root capture with a window of another visual on it (a window, not
+    // full screen) comes as packed 24-bit pixels, its lines still padded to
+    // 4 bytes a pixel; a full-screen one as 32-bit pixels.
+    const std::uint32_t pixelBytes = bitsPerPixel / 8;
+    if (format != zPixmap || (bitsPerPixel != 32 && bitsPerPixel != 24) ||
         file.size() < start + std::size_t(bytesPerLine) * height)
         return shot;
     shot.width = int(width);
@@ -258,11 +293,14 @@ Screenshot takeScreenshot(const std::string &display) {
     shot.pixels.resize(std::size_t(width) * height);
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned char *p = &file[start + y * bytesPerLine + x * 4];
+            const unsigned char *p = &file[start + y * bytesPerLine + x * pixelBytes];
+            const std::uint32_t top = pixelBytes == 4 ? p[3] : 0;
             std::uint32_t value = byteOrder == 0
                                       ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24
-                                      : bigEndian32(p);
+                                            std::uint32_t(p[2]) << 16 | top << 24
+                                      : (pixelBytes == 4 ? bigEndian32(p)
+                                                         : std::uint32_t(p[0]) << 16 |
+                                                               std::uint32_t(p[1]) << 8 | p[2]);
             std::uint32_t r = (value & redMask) >> lowestBit(redMask);
             std::uint32_t g = (value & greenMask) >> lowestBit(greenMask);
             std::uint32_t b = (value & blueMask) >> lowestBit(blueMask);
@@ -280,4 +318,41 @@ Screenshot waitForPicture(const std::string &display, double seconds) {
         if (lit || std::chrono::steady_clock::now() >= end) return shot;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+Screenshot grabScreen(const std::string &display, int top, int rows, Clock::time_point *before,
+                      Clock::time_point *after) {
+    Screenshot shot;
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return shot;
+    Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes{};
+    XImage *image = nullptr;
+    if (XGetWindowAttributes(x, root, &attributes)) {
+        *before = Clock::now();
+        image = XGetImage(x, root, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes,
+                          ZPixmap);
+        *after = Clock::now();
+    }
+    if (image) {
+        shot.width = image->width;
+        shot.height = image->height;
+        shot.pixels.resize(std::size_t(image->width) * std::size_t(image->height));
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                unsigned long value = XGetPixel(image, x, y);
+                std::uint32_t r = std::uint32_t((value & image->red_mask) >>
+                                                lowestBit(std::uint32_t(image->red_mask)));
+                std::uint32_t g = std::uint32_t((value & image->green_mask) >>
+                                                lowestBit(std::uint32_t(image->green_mask)));
+                std::uint32_t b = std::uint32_t((value & image->blue_mask) >>
+                                                lowestBit(std::uint32_t(image->blue_mask)));
+                shot.pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] =
+                    r << 16 | g << 8 | b;
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return shot;
 }

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ struct DemoRun {
     std::string outputPath; // the child's stdout and stderr, together
 };
 
-// Starts program in workDir with DISPLAY set to display (unset when empty)
-// and no Wayland; with diskAudio, SDL's disk audio writes to /dev/null, else
-// SDL picks its usual sound drivers. pid -1 on failure.
+// Starts program with arguments in workDir with DISPLAY set to display
+// (unset when empty) and no Wayland; with diskAudio, SDL's disk audio writes
+// to diskAudioFile, else SDL picks its usual sound drivers. pid -1 on
+// failure.
 DemoRun startDemo(const std::string &program, const std::string &workDir,
-                  const std::string &display, bool diskAudio = true);
+                  const std::string &display, bool diskAudio = true,
+                  const std::vector<std::string> &arguments = {},
+                  const std::string &diskAudioFile = "/dev/null");
 
 // Waits up to seconds for the child to end; returns its exit status, or -1
 // (after killing it) when it did not end in time or died of a signal.
@@ -39,6 +43,17 @@ std::string demoOutput(const DemoRun &run);
 // Waits up to seconds for a viewable top-level window named title that has
 // the input focus; returns its id or 0.
 unsigned long waitForWindow(const std::string &display, const char *title, double seconds);
+
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0; // on the screen; width 0 if unknown
+};
+
+// Where window is on the screen and how big.
+WindowBox windowBox(const std::string &display, unsigned long window);
+
+// Takes the input focus away from every window, as clicking another
+// application's window would.
+bool dropFocus(const std::string &display);
 
 // Presses and releases a key (an xdotool key name) as the keyboard would.
 bool pressKey(const std::string &display, const char *key);
@@ -60,3 +75,9 @@ Screenshot takeScreenshot(const std::string &display);
 // seconds to show the first frame (a software OpenGL driver compiling its
 // shaders), so a fixed wait would test the machine, not the demo.
 Screenshot waitForPicture(const std::string &display, double seconds);
+// Captures rows top to top + rows - 1 of the screen, whole width, in one X
+// request, so at one moment between *before and *after, the steady clock's
+// readings around that request; width 0 on failure.
+Screenshot grabScreen(const std::string &display, int top, int rows,
+                      std::chrono::steady_clock::time_point *before,
+                      std::chrono::steady_clock::time_point *after);

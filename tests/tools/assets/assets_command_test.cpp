@@ -60,11 +60,20 @@ class AssetsCommandTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Exit status of the generator run in `cwd` with `arguments`.
-    static int run(const fs::path &cwd, const std::string &arguments) {
-        const std::string command =
-            "cd '" + cwd.string() + "' && '" ASSETS_COMMAND "' " + arguments + " 2>/dev/null";
+    // Exit status of the generator run in `cwd` with `arguments`, after the
+    // shell assignments in `environment`; its standard error goes to *err.
+    static int run(const fs::path &cwd, const std::string &arguments,
+                   const std::string &environment = "", std::string *err = nullptr) {
+        const fs::path errFile = cwd / "stderr.txt";
+        const std::string command = "cd '" + cwd.string() + "' && " + environment + " '" +
+                                    ASSETS_COMMAND "' " + arguments + " 2>'" + errFile.string() +
+                                    "'";
         const int status = std::system(command.c_str());
+        if (err) {
+            std::ifstream file(errFile);
+            err->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        fs::remove(errFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -117,6 +126,48 @@ TEST_F(AssetsCommandTest, CommittedFilesMatchAFreshRun) {
             << "icon " << size << " differs from the generator's output; rerun orvanelle-assets";
     }
 }
+
+// A font folder holding some of the fonts: the first one missing is named,
+// with the package that holds it, so a bare machine says what to install.
+struct FontCase {
+    const char *name;
+    std::vector<const char *> present; // linked into the folder from Debian's place
+    const char *missingFile;           // nullptr: every font is there
+    const char *package;
+};
+
+class AssetsFontTest : public AssetsCommandTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(AssetsFontTest, NamesTheMissingFontAndItsPackage) {
+    const FontCase &c = GetParam();
+    const fs::path fonts = folder / "fonts";
+    fs::create_directories(fonts);
+    for (const char *path : c.present)
+        fs::create_symlink(path, fonts / fs::path(path).filename());
+    std::string err;
+    const int status =
+        run(folder, "--out out", "ORVANELLE_FONT_DIR='" + fonts.string() + "'", &err);
+    if (!c.missingFile) {
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(readAll(folder / "out" / "data" / "texts.dat"),
+                  readAll(fs::path(COMMITTED_DATA) / "texts.dat"));
+        return;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find((fonts / c.missingFile).string()), std::string::npos) << err;
+    EXPECT_NE(err.find(std::string("Debian package ") + c.package), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(folder / "out" / "data")) << "wrote files without every font";
+}
+
+constexpr const char *bold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+constexpr const char *italic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, AssetsFontTest,
+    ::testing::Values(FontCase{"None", {}, "DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
+                      FontCase{"NoItalic", {bold}, "DejaVuSerif-Italic.ttf", "fonts-dejavu-extra"},
+                      FontCase{"NoBold", {italic}, "DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
+                      FontCase{"Both", {bold, italic}, nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AssetsCommandTest, FailsWhenTheFolderCannotBeMade) {
     std::ofstream(folder / "plain-file") << "in the way";

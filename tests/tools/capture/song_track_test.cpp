@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "capture_run.h"
@@ -83,6 +84,25 @@ TEST_F(SongTrack, DecodingLeavesTheFlocksRandomSequenceAlone) {
     for (int &r : after)
         r = std::rand();
     EXPECT_EQ(after, fresh);
+}
+
+TEST_F(SongTrack, RefusedSongFailsWithAReasonAndNoFile) {
+    // A 64 GB sparse file that starts like a real song, and a FIFO that
+    // nothing writes to: neither is read, neither hangs.
+    const fs::path huge = dir.path / "huge.xm";
+    writeBytes(huge, makeTestModule());
+    fs::resize_file(huge, std::uintmax_t(64) << 30);
+    const fs::path fifo = dir.path / "fifo.xm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path broken = dir.path / "broken.xm";
+    writeBytes(broken, std::vector<std::uint8_t>(100, 0x45));
+    for (const fs::path &refused : {fs::path("/dev/zero"), huge, fifo, dir.path, broken}) {
+        SCOPED_TRACE(refused);
+        error.clear();
+        EXPECT_FALSE(writeSongTrack(refused.c_str(), 0, 5, track, &error));
+        EXPECT_NE(error.find("not a playable song"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(track));
+    }
 }
 
 TEST_F(SongTrack, UnwritablePlaceFailsWithAReasonAndNoFile) {

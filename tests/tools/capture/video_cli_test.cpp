@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "capture_run.h"
 #include "frame_scale.h"
@@ -20,12 +22,21 @@
 namespace {
 namespace fs = std::filesystem;
 
+// GCC names AddressSanitizer with a macro, Clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 using Fields = std::map<std::string, std::string>;
 
 // ffprobe's key=value fields of one stream ("v:0", "a:0") of file.
 Fields probe(const fs::path &file, const char *stream) {
     const fs::path out = file.parent_path() / ".probe";
-    runCommand(std::string("ffprobe -v error -select_streams ") + stream +
+    runCommand(std::string("'" FFPROBE_PROGRAM "' -v error -select_streams ") + stream +
                " -show_entries stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,"
                "nb_frames,duration,sample_rate,channels -of default=noprint_wrappers=1 '" +
                file.string() + "' >'" + out.string() + "'");
@@ -41,9 +52,9 @@ Fields probe(const fs::path &file, const char *stream) {
 // Frame `index` of the video, decoded to 8-bit RGB.
 std::string decodedFrame(const fs::path &file, int index) {
     const fs::path out = file.parent_path() / ".frame.rgb";
-    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -vf 'select=eq(n\\," +
-               std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" +
-               out.string() + "'");
+    runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
+               "' -vf 'select=eq(n\\," + std::to_string(index) +
+               ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" + out.string() + "'");
     std::string bytes = slurp(out);
     fs::remove(out);
     return bytes;
@@ -52,8 +63,8 @@ std::string decodedFrame(const fs::path &file, int index) {
 // The video's sound, decoded to 32-bit float stereo at 44,100 Hz.
 std::vector<float> decodedSound(const fs::path &file) {
     const fs::path out = file.parent_path() / ".sound.raw";
-    runCommand("ffmpeg -v error -nostdin -i '" + file.string() + "' -f f32le -ac 2 -ar " +
-               std::to_string(mixRate) + " -y '" + out.string() + "'");
+    runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
+               "' -f f32le -ac 2 -ar " + std::to_string(mixRate) + " -y '" + out.string() + "'");
     const std::string bytes = slurp(out);
     fs::remove(out);
     std::vector<float> floats(bytes.size() / sizeof(float));
@@ -217,6 +228,51 @@ TEST_F(VideoCli, FfmpegThatStopsReadingLeavesNoFile) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("gave up"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+
+// The song's place taken by what must not be read whole, or waited on: the
+// export fails at once with one line and leaves nothing, hidden files
+// included.
+TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
+    const fs::path song = dir.path / "music/music.xm";
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); }},
+        {"a 64 GB sparse file",
+         [&] {
+             writeBytes(song, makeTestModule());
+             fs::resize_file(song, std::uintmax_t(64) << 30);
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(song); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(song);
+        c.make();
+        const ToolRun run = capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find("not a playable song"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(dir.path / "out").empty());
+    }
+}
+
+// Memory that runs out is an exception, not an error code: it too fails the
+// export with one line and no file. Without a song, the first allocation
+// that the 20 MB limit refuses is the scaled frame's (2560x1920 words).
+TEST_F(VideoCli, MemoryRunningOutFailsAndLeavesNoFile) {
+    if (addressSanitized)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    fs::remove(dir.path / "music/music.xm");
+    const ToolRun run =
+        capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 8", "ulimit -v 20000;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("the export stopped: std::bad_alloc"), std::string::npos) << run.err;
     EXPECT_TRUE(filesIn(dir.path / "out").empty());
 }
 

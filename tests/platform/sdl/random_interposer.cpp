@@ -1,0 +1,50 @@
+// random_interposer.cpp - preloaded into the demo by its end-to-end tests:
+// stands in front of two of SDL's calls and seeds and draws from the C
+// library's generator in each before passing it on, as a driver loaded
+// while the window opens, or run while a frame is presented, may. When
+// ORVANELLE_INTERPOSER_LOG names a file, the first call of each writes its
+// name there, so that a test knows the library was in front of SDL.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The next definition of name after this library's, i.e. SDL's own.
+template <typename Function> Function next(const char *name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+unsigned presents = 0;
+
+void logCall(const char *name) {
+    const char *path = std::getenv("ORVANELLE_INTERPOSER_LOG");
+    if (!path) return;
+    if (std::FILE *log = std::fopen(path, "a")) {
+        std::fprintf(log, "%s\n", name);
+        std::fclose(log);
+    }
+}
+
+} // namespace
+
+// SDL's types are opaque here: only pointers and integers pass through.
+extern "C" [[gnu::visibility("default")]] void *SDL_CreateWindow(const char *title, int x, int y,
+                                                                 int w, int h, unsigned flags) {
+    logCall("SDL_CreateWindow");
+    std::srand(1234);
+    std::rand();
+    using Create = void *(*)(const char *, int, int, int, int, unsigned);
+    static Create create = next<Create>("SDL_CreateWindow");
+    return create ? create(title, x, y, w, h, flags) : nullptr;
+}
+
+extern "C" [[gnu::visibility("default")]] void SDL_RenderPresent(void *renderer) {
+    if (presents == 0) logCall("SDL_RenderPresent");
+    std::srand(++presents);
+    std::rand();
+    using Present = void (*)(void *);
+    static Present present = next<Present>("SDL_RenderPresent");
+    if (present) present(renderer);
+}
