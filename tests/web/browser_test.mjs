@@ -104,6 +104,14 @@ const report = (page) =>
         started: orvanelle.started,
     }));
 
+// How far apart the song and the timeline may be found, in seconds: the
+// player reports its position a tick at a time (35 ms at the song's tempo),
+// the frame read is up to a period old, and the timeline starts when the
+// page hears from the audio thread that the song stands at its point, which
+// a busy machine delays. A timeline that lost or gained time, or a song
+// started at the wrong point, is off by far more.
+const songInStep = 0.2;
+
 // Seconds the song stands ahead of the timeline's frame (below zero: behind).
 // After its first pass the song loops from its restart time, so a frame's
 // point of the song is taken within that loop.
@@ -321,9 +329,8 @@ describe('playing', () => {
                 assert.ok(Math.abs(frames - 300) <= 6, `${frames} frames in 5 s`);
                 const songSeconds = second.songTime - first.songTime;
                 assert.ok(Math.abs(songSeconds - 5) <= 0.1, `song moved ${songSeconds} s in 5 s`);
-                // The song stands where the timeline does, as near as a frame
-                // and the player's reports (one a tick) tell.
-                assert.ok(Math.abs(await songLead(page, second)) <= 0.1,
+                // The song stands where the timeline does, within songInStep.
+                assert.ok(Math.abs(await songLead(page, second)) <= songInStep,
                           `song at ${second.songTime} s, frame ${second.frame}`);
                 assert.ok(second.level > 0.001, `output level ${second.level}`);
                 assert.deepEqual(complaints, []);
@@ -345,7 +352,7 @@ describe('playing', () => {
                                            { timeout: 60_000 }, target);
                 const now = await report(page);
                 assert.ok(now.frame < target + 180, `frame ${now.frame} after a jump to ${target}`);
-                assert.ok(Math.abs(await songLead(page, now)) <= 0.1,
+                assert.ok(Math.abs(await songLead(page, now)) <= songInStep,
                           `song at ${now.songTime} s, frame ${now.frame}`);
             }
             assert.deepEqual(complaints, []);
@@ -377,7 +384,7 @@ describe('hidden', () => {
             const back = await report(page);
             // Four seconds unseen, and the stall of the switch of tabs, are
             // made good.
-            assert.ok(Math.abs(await songLead(page, back)) <= 0.1,
+            assert.ok(Math.abs(await songLead(page, back)) <= songInStep,
                       `song at ${back.songTime} s, frame ${back.frame}`);
             assert.deepEqual(complaints, []);
         } finally {
