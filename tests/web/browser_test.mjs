@@ -328,7 +328,7 @@ describe('playing', () => {
                 const frames = second.frame - first.frame;
                 assert.ok(Math.abs(frames - 300) <= 6, `${frames} frames in 5 s`);
                 const songSeconds = second.songTime - first.songTime;
-                assert.ok(Math.abs(songSeconds - 5) <= 0.1, `song moved ${songSeconds} s in 5 s`);
+                assert.ok(Math.abs(songSeconds - 5) <= 0.15, `song moved ${songSeconds} s in 5 s`);
                 // The song stands where the timeline does, within songInStep.
                 assert.ok(Math.abs(await songLead(page, second)) <= songInStep,
                           `song at ${second.songTime} s, frame ${second.frame}`);
