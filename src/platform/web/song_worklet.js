@@ -67,7 +67,10 @@ class SongProcessor extends AudioWorkletProcessor {
                 this.right = lib._malloc(4 * skipFrames);
                 this.setLooping(message.looping);
             }
-            const [length, restart] = this.module ? this.loopTimes() : [0, 0];
+            // Reckoned once: each asks the player to run through the song,
+            // which would hold up the audio thread at every seek.
+            this.times = this.module ? this.loopTimes() : [0, 0];
+            const [length, restart] = this.times;
             this.port.postMessage({ cmd: 'loaded', ok: this.module !== 0, length, restart });
         } else if (message.cmd === 'looping') {
             this.setLooping(message.looping);
@@ -125,7 +128,7 @@ class SongProcessor extends AudioWorkletProcessor {
     // Where in its first pass a song stands after `seconds` of play: a
     // looping song's later passes run from its restart order to its end.
     firstPassTime(seconds) {
-        const [length, restart] = this.loopTimes();
+        const [length, restart] = this.times;
         if (seconds < length) return seconds;
         if (!this.looping) return length;
         const loop = length - restart;
