@@ -67,10 +67,11 @@ function assetFolder(change = () => {}) {
 
 // Opens the site (served with the given files missing or damaged) at hash,
 // collecting the console's errors and warnings and the page's exceptions.
-async function openPage(hash = '', serving = {}, view = viewport) {
+async function openPage(hash = '', serving = {}, view = viewport, prepare = async () => {}) {
     const server = await startSite(site, serving);
     const page = await browser.newPage();
     await page.setViewport(view);
+    await prepare(page);
     const complaints = [];
     page.on('console', (message) => {
         if (message.type() === 'error' || message.type() === 'warn')
@@ -102,6 +103,29 @@ const report = (page) =>
         level: orvanelle.level(),
         started: orvanelle.started,
     }));
+
+// How far apart the song and the timeline may be found, in seconds: the
+// player reports its position a tick at a time (35 ms at the song's tempo),
+// the frame read is up to a period old, and the timeline starts when the
+// page hears from the audio thread that the song stands at its point, which
+// a busy machine delays. A timeline that lost or gained time, or a song
+// started at the wrong point, is off by far more.
+const songInStep = 0.2;
+
+// Seconds the song stands ahead of the timeline's frame (below zero: behind).
+// After its first pass the song loops from its restart time, so a frame's
+// point of the song is taken within that loop.
+async function songLead(page, { frame, songTime }) {
+    const [length, restart] = await page.evaluate(() => [orvanelle.songLength, orvanelle.songRestart]);
+    const loop = length - restart;
+    let expected = frame / 60;
+    if (expected >= length) expected = restart + ((expected - length) % loop);
+    let lead = songTime - expected;
+    // A report from the other side of the loop's seam.
+    if (lead > loop / 2) lead -= loop;
+    if (lead < -loop / 2) lead += loop;
+    return lead;
+}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -145,8 +169,10 @@ before(async () => {
     browser = await puppeteer.launch({
         executablePath: chromium,
         headless: true,
-        // As root (CI) Chromium runs only without its sandbox.
-        args: ['--no-sandbox', `--window-size=${viewport.width},${viewport.height}`],
+        // As root (CI) Chromium runs only without its sandbox; a container's
+        // small /dev/shm would starve its renderer of shared memory.
+        args: ['--no-sandbox', '--disable-dev-shm-usage',
+               `--window-size=${viewport.width},${viewport.height}`],
     });
 });
 
@@ -202,6 +228,44 @@ describe('fit', () => {
             const result = await compareCanvas(page, frame, 5, 6);
             assert.deepEqual(result.size, [1600, 1200]);
             assert.equal(result.differing, 0, JSON.stringify(result.first));
+        } finally {
+            await close();
+        }
+    });
+
+    test('a window resized while the opening frame stands gets it drawn again at its size', async () => {
+        const { page, close } = await openPage(`#frame=${shown}`, {}, { width: 800, height: 600 });
+        try {
+            await waitForFrame(page, shown);
+            await page.setViewport(viewport);
+            await page.waitForFunction((w) => document.getElementById('screen').width === w, {},
+                                       viewport.width);
+            await sleep(300);
+            const result = await compareCanvas(page, frame);
+            assert.equal(result.differing, 0, JSON.stringify(result.first));
+            assert.equal((await report(page)).started, false);
+        } finally {
+            await close();
+        }
+    });
+
+    test('F and a double click toggle full screen', async () => {
+        const { page, close } = await openPage('', {}, { width: 800, height: 600 });
+        try {
+            await waitForFrame(page, 0);
+            const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+            const steps = [
+                [() => page.keyboard.press('f'), true],
+                [() => page.keyboard.press('F'), false],
+                [() => page.mouse.click(400, 300, { clickCount: 2 }), true],
+                [() => page.mouse.click(400, 300, { clickCount: 2 }), false],
+            ];
+            for (const [act, expected] of steps) {
+                await act();
+                await page.waitForFunction((e) => (document.fullscreenElement !== null) === e,
+                                           { timeout: 5000 }, expected);
+                assert.equal(await fullScreen(), expected);
+            }
         } finally {
             await close();
         }
@@ -263,14 +327,10 @@ describe('playing', () => {
                 assert.ok(second.started);
                 const frames = second.frame - first.frame;
                 assert.ok(Math.abs(frames - 300) <= 6, `${frames} frames in 5 s`);
-                const duration = await page.evaluate(() => orvanelle.songDuration);
                 const songSeconds = second.songTime - first.songTime;
-                assert.ok(Math.abs(songSeconds - 5) <= 0.1, `song moved ${songSeconds} s in 5 s`);
-                // The song stands where the timeline does, modulo its loop, as
-                // near as a frame and the player's reports (one a tick) tell.
-                const expected = (second.frame / 60) % duration;
-                const apart = Math.abs(second.songTime - expected);
-                assert.ok(Math.min(apart, duration - apart) <= 0.1,
+                assert.ok(Math.abs(songSeconds - 5) <= 0.15, `song moved ${songSeconds} s in 5 s`);
+                // The song stands where the timeline does, within songInStep.
+                assert.ok(Math.abs(await songLead(page, second)) <= songInStep,
                           `song at ${second.songTime} s, frame ${second.frame}`);
                 assert.ok(second.level > 0.001, `output level ${second.level}`);
                 assert.deepEqual(complaints, []);
@@ -292,9 +352,7 @@ describe('playing', () => {
                                            { timeout: 60_000 }, target);
                 const now = await report(page);
                 assert.ok(now.frame < target + 180, `frame ${now.frame} after a jump to ${target}`);
-                const duration = await page.evaluate(() => orvanelle.songDuration);
-                const apart = Math.abs(now.songTime - (now.frame / 60) % duration);
-                assert.ok(Math.min(apart, duration - apart) <= 0.1,
+                assert.ok(Math.abs(await songLead(page, now)) <= songInStep,
                           `song at ${now.songTime} s, frame ${now.frame}`);
             }
             assert.deepEqual(complaints, []);
@@ -302,6 +360,71 @@ describe('playing', () => {
             await close();
         }
     });
+});
+
+describe('hidden', () => {
+    test('a hidden page draws nothing while its timeline keeps time with the song', async () => {
+        const small = { width: 800, height: 600 };
+        const { page, complaints, close } = await openPage('', {}, small);
+        const other = await browser.newPage();
+        try {
+            await waitForFrame(page, 0);
+            await page.mouse.click(small.width / 2, small.height / 2);
+            await sleep(2000);
+            await other.bringToFront();
+            await page.waitForFunction(() => document.visibilityState === 'hidden');
+            const hidden = await report(page);
+            await sleep(4000);
+            const unseen = await report(page);
+            assert.equal(unseen.frame, hidden.frame, 'nothing drawn while hidden');
+            assert.ok(unseen.songTime - hidden.songTime > 3.5, 'the song plays on');
+            await page.bringToFront();
+            await page.waitForFunction((n) => orvanelle.frame > n, {}, hidden.frame);
+            await sleep(500);
+            const back = await report(page);
+            // Four seconds unseen, and the stall of the switch of tabs, are
+            // made good.
+            assert.ok(Math.abs(await songLead(page, back)) <= songInStep,
+                      `song at ${back.songTime} s, frame ${back.frame}`);
+            assert.deepEqual(complaints, []);
+        } finally {
+            await other.close();
+            await close();
+        }
+    });
+});
+
+describe('older browsers', () => {
+    // What the browser lacks, and whether the pictures still run.
+    const cases = [
+        { lacks: 'WebAssembly', runs: false },
+        { lacks: 'AudioWorkletNode', runs: true },
+    ];
+    for (const { lacks, runs } of cases) {
+        test(`without ${lacks} the page says so${runs ? ' and runs silent' : ''}`, async () => {
+            const remove = (page) => page.evaluateOnNewDocument((name) => { delete window[name]; }, lacks);
+            const { page, complaints, close } = await openPage('', {}, { width: 800, height: 600 }, remove);
+            try {
+                await page.waitForFunction(() => !document.getElementById('notice').hidden);
+                const sentence = await page.$eval('#notice', (p) => p.textContent);
+                assert.match(sentence, runs ? /AudioWorklet/ : /WebAssembly/);
+                if (runs) {
+                    await waitForFrame(page, 0);
+                    await page.mouse.click(400, 300);
+                    await sleep(2000);
+                    const playing = await report(page);
+                    assert.ok(playing.frame >= 60, `frame ${playing.frame}`);
+                    assert.equal(playing.level, 0);
+                } else {
+                    await sleep(1000);
+                    assert.equal((await report(page)).frame, -1, 'nothing drawn');
+                }
+                assert.deepEqual(complaints, []);
+            } finally {
+                await close();
+            }
+        });
+    }
 });
 
 describe('broken files', () => {

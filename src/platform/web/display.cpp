@@ -3,7 +3,8 @@
 // The page (page.js) owns the canvas and the sound; this file keeps the
 // timeline's rules. Shown frames follow the same rule as natively, the 60 Hz
 // grid of pacer.h: a pass only on the first animation frame at or after its
-// deadline, never ahead of it, whatever rate the display runs at. The
+// deadline (less 2 ms for the jitter of the frames' timestamps), never
+// further ahead, whatever rate the display runs at. The
 // calls that wait (the next animation frame, the start gesture) yield to the
 // browser through Asyncify, so main's loop stays the endless loop it is.
 //
@@ -12,10 +13,13 @@
 // starts the song and the timeline together. ptc_update never ends the
 // process: a page is closed by its browser.
 //
-// While the page is hidden the browser gives no animation frames and wakes
-// timers about once a second; the timeline keeps its 60 passes a second
-// against the clock, in batches at each wake, none drawn, so it is still in
-// step with the song (which plays on) when the page shows again.
+// The timeline keeps time with the clock, and so with the song: passes
+// missed in a stall are run unseen and the frame then due is drawn (where
+// the native pacer gives the lost time up). While the page is hidden the
+// browser gives no animation frames and wakes timers about once a second;
+// the timeline keeps its 60 passes a second, in batches at each wake, none
+// drawn, so it is still in step with the song (which plays on) when the
+// page shows again.
 #include "platform/display.h"
 
 #include <vector>
@@ -68,21 +72,39 @@ void sleepUntilTick(std::int64_t when) {
 constexpr PacerClock tickClock{tickNow, sleepUntilTick};
 
 // Waits until the next pass is due. Returns true when it is to be drawn,
-// false for a pass of a hidden page.
+// false for a pass run unseen: on a hidden page, or one missed in a stall.
 bool waitForPass() {
-    if (!orvanelle_visible()) {
-        // A hidden spell keeps a grid of its own from the moment it began;
-        // the shown grid starts afresh when the page shows again.
-        if (pacer.running) {
-            pacer.origin = toNanos(orvanelle_now());
-            pacer.shown = 0;
-            pacer.running = false;
-        }
-        const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
-        while (toNanos(orvanelle_now()) < due) {
+    // A hidden spell keeps a grid of its own from the moment it began and
+    // runs its passes as they fall due, none drawn. Back in view, the passes
+    // still due on it are run first; then the shown grid starts afresh.
+    if (pacer.running && !orvanelle_visible()) {
+        pacer.origin = toNanos(orvanelle_now());
+        pacer.shown = 0;
+        pacer.running = false;
+    }
+    if (!pacer.running) {
+        for (;;) {
+            const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
+            if (toNanos(orvanelle_now()) >= due) {
+                pacer.shown += 1;
+                return false;
+            }
+            if (orvanelle_visible()) break;
             nextTick(due);
-            if (orvanelle_visible()) return waitForPass();
         }
+        lastTick = toNanos(orvanelle_now());
+        pacer.origin = lastTick;
+        pacer.shown = 0;
+        pacer.running = true;
+        return true;
+    }
+    // A hitch of up to catchUpLimit the pacer makes good by itself. After a
+    // longer stall (a busy page, a slow machine), where the native pacer
+    // gives the time up, the passes that fell behind are run at once, unseen,
+    // up to the one the pacer can take again: the picture jumps to where the
+    // song is rather than trailing it, and no burst of frames is shown.
+    const std::int64_t now = toNanos(orvanelle_now());
+    if (now - frameDeadline(pacer, pacer.shown + 1) > catchUpLimit) {
         pacer.shown += 1;
         return false;
     }

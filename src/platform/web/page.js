@@ -36,7 +36,9 @@ const status = {
     started: false,     // the first click or key press has come
     firstFrameAt: null, // page clock when the first frame was drawn
     songTime: null,     // the player's position in seconds, as it last reported
-    songDuration: null, // the song's length in seconds, once the player has read it
+    // The song's first pass and where its loop restarts, in seconds, once read.
+    songLength: null,
+    songRestart: null,
     // Root mean square of the last 2,048 samples the player gave, 0 without sound.
     level() {
         if (!sound.analyser) return 0;
@@ -56,7 +58,6 @@ const sound = {
     node: null,    // the worklet's node, once the song is loaded into it
     bytes: null,   // the song main handed over; null plays nothing
     looping: true,
-    duration: 0,   // seconds, once the player has read the song
 };
 
 function say(text) {
@@ -157,10 +158,10 @@ async function prepareSong() {
     sound.analyser.connect(sound.context.destination);
     const loaded = answer('loaded');
     node.port.postMessage({ cmd: 'load', bytes: sound.bytes.buffer, looping: sound.looping });
-    const { ok, duration } = await loaded;
+    const { ok, length, restart } = await loaded;
     if (!ok) return false;
-    sound.duration = duration;
-    status.songDuration = duration;
+    status.songLength = length;
+    status.songRestart = restart;
     sound.node = node;
     return true;
 }
@@ -186,6 +187,17 @@ async function startSong(frame) {
         // A browser that will not run the worklet is silence, as no device is natively.
         sound.bytes = null;
     }
+}
+
+// Keeps the screen from dimming while the page shows, as the native demo
+// keeps the screen saver off; browsers drop the lock when the page is
+// hidden, so it is asked for again when it shows.
+function keepAwake() {
+    const ask = () => navigator.wakeLock?.request('screen').catch(() => {});
+    ask();
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') ask();
+    });
 }
 
 function toggleFullScreen() {
@@ -270,7 +282,9 @@ function makeHooks(openFrame, autostart) {
                 hint.hidden = true;
                 await startSong(frame);
                 if (hooks.retired) return;
+                if (!status.started) keepAwake();
                 status.started = true;
+                document.body.classList.add('playing');
                 wakeUp(performance.now());
             });
         },

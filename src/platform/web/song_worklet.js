@@ -8,7 +8,9 @@
 // decoding the rest of the way into nothing.
 //
 // Messages from the page:
-//   { cmd: 'load', bytes, looping }  reply { cmd: 'loaded', ok, duration }
+//   { cmd: 'load', bytes, looping }  reply { cmd: 'loaded', ok, length, restart }:
+//                                    the first pass's length and the time its
+//                                    loop restarts from, in seconds at our rate
 //   { cmd: 'looping', looping }
 //   { cmd: 'seek', seconds, id }     silent until done; reply { cmd: 'sought', id }
 //                                    once the next sample out is that time's
@@ -65,11 +67,11 @@ class SongProcessor extends AudioWorkletProcessor {
                 this.right = lib._malloc(4 * skipFrames);
                 this.setLooping(message.looping);
             }
-            this.port.postMessage({
-                cmd: 'loaded',
-                ok: this.module !== 0,
-                duration: this.module ? lib._openmpt_module_get_duration_seconds(this.module) : 0,
-            });
+            // Reckoned once: each asks the player to run through the song,
+            // which would hold up the audio thread at every seek.
+            this.times = this.module ? this.loopTimes() : [0, 0];
+            const [length, restart] = this.times;
+            this.port.postMessage({ cmd: 'loaded', ok: this.module !== 0, length, restart });
         } else if (message.cmd === 'looping') {
             this.setLooping(message.looping);
         } else if (message.cmd === 'seek') {
@@ -108,15 +110,27 @@ class SongProcessor extends AudioWorkletProcessor {
         this.playing = false;
     }
 
+    // The first pass's length and its restart order's time at our rate.
+    // The player's own length was reckoned at load at its default rate; a
+    // seek past the end lands on the end and gives its time at ours. Leaves
+    // the song at its restart order.
+    loopTimes() {
+        const lib = this.lib;
+        // The player counts time in samples of the rate it last mixed at;
+        // reading no frames tells it ours before any row time is asked.
+        lib._openmpt_module_read_float_stereo(this.module, sampleRate, 0, this.left, this.right);
+        const length = lib._openmpt_module_set_position_seconds(
+            this.module, 2 * lib._openmpt_module_get_duration_seconds(this.module) + pastAnyEnd);
+        const restart = lib._openmpt_module_set_position_order_row(this.module, this.restartOrder, 0);
+        return [length, restart];
+    }
+
     // Where in its first pass a song stands after `seconds` of play: a
     // looping song's later passes run from its restart order to its end.
     firstPassTime(seconds) {
-        const lib = this.lib;
-        const length = lib._openmpt_module_set_position_seconds(
-            this.module, 2 * lib._openmpt_module_get_duration_seconds(this.module) + pastAnyEnd);
+        const [length, restart] = this.times;
         if (seconds < length) return seconds;
         if (!this.looping) return length;
-        const restart = lib._openmpt_module_set_position_order_row(this.module, this.restartOrder, 0);
         const loop = length - restart;
         if (!(loop > 0)) return restart;
         return restart + ((seconds - length) % loop);
@@ -142,9 +156,6 @@ class SongProcessor extends AudioWorkletProcessor {
 
     seek(seconds) {
         const lib = this.lib;
-        // The player counts time in samples of the rate it last mixed at;
-        // reading no frames tells it ours before any row time is asked.
-        lib._openmpt_module_read_float_stereo(this.module, sampleRate, 0, this.left, this.right);
         const target = this.firstPassTime(seconds);
         const at = this.seekRowAtOrBefore(target);
         let left = Math.round(Math.max(0, target - at) * sampleRate);
