@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "sanitizers.h"
 #include "x_session.h"
 
 namespace {
@@ -348,7 +349,11 @@ TEST_F(DemoTimelineTest, ShownFrameKeepsToTheClockFromTheStart) {
                        std::to_string(shown) + " in " + std::to_string(low) + " to " +
                            std::to_string(high));
     }
-    EXPECT_LE(closestBehind, 60) << "behind the clock";
+    // A sanitizer build's demo draws too slowly to keep 60 frames a second on
+    // a busy machine: there only "never ahead" is judged.
+    if (!addressSanitized) {
+        EXPECT_LE(closestBehind, 60) << "behind the clock";
+    }
     RecordProperty("first_frame", first.frames[0]);
 }
 

@@ -14,6 +14,7 @@
 
 #include "capture_run.h"
 #include "frame_scale.h"
+#include "sanitizers.h"
 #include "scene/frame.h"
 #include "scene_fixture.h"
 #include "song_track.h"
@@ -21,15 +22,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// GCC names AddressSanitizer with a macro, Clang 14 only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitized = false;
-#endif
 
 using Fields = std::map<std::string, std::string>;
 
