@@ -229,7 +229,8 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     frameWide = frameWidth;
 }
 
-void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
+                const std::uint8_t *kept) {
     const int width = pictureWide;
     const int height = int(rows.from.size());
     // The rows held are last frame's: none is valid yet.
@@ -245,8 +246,10 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     };
     for (int y = 0; y < height; ++y) {
         std::uint32_t *out = to + std::size_t(y) * std::size_t(pitch);
-        const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
         const std::uint32_t w = rows.weight[std::size_t(y)];
+        if (kept && kept[rows.from[std::size_t(y)]] && (w == 0 || kept[rows.next[std::size_t(y)]]))
+            continue;
+        const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
         if (w == 0) {
             streamRow(upper, out, width);
         } else {

@@ -34,4 +34,11 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight);
 // of a blended pixel is (a * (256 - w) + b * w + 128) / 256 rounded down,
 // w the weight 0-255 of the next pixel in 1/256: 0-255 for channels 0-255.
 // Does nothing before prepareScaling.
-void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch);
+//
+// kept, when given, holds a flag for each frame row: nonzero where the row
+// equals that of the frame whose picture to holds already. Output rows made
+// only of kept rows are then left as they stand, so a quiet scene (a still
+// sky over moving water) rewrites only the part of the picture that moved;
+// the result is the same as with kept null, which writes every row.
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
+                const std::uint8_t *kept = nullptr);

@@ -191,4 +191,46 @@ TEST(FrameScalerTest, MatchesTheTwoStepsOnRealScreens) {
     }
 }
 
+TEST(FrameScalerTest, KeptRowsAreLeftAndTheRestMatchAFullPicture) {
+    // Frame b differs from a in three rows: the first, one in the middle and
+    // the last, so that the seams on either side of each must be written.
+    const std::vector<std::uint32_t> a = lopsidedFrame(frameWidth, frameHeight);
+    std::vector<std::uint32_t> b = a;
+    const int changed[] = {0, 97, frameHeight - 1};
+    for (int r : changed)
+        for (int x = 0; x < frameWidth; ++x)
+            b[std::size_t(r) * frameWidth + std::size_t(x)] ^= 0x00FF00FFu;
+    std::vector<std::uint8_t> kept(frameHeight, 1);
+    for (int r : changed)
+        kept[std::size_t(r)] = 0;
+    const std::vector<std::uint8_t> allKept(frameHeight, 1);
+    struct Case {
+        int outputWidth, outputHeight;
+    };
+    // Whole blocks down (1600x1200), seams down (1920x1080, 1366x768).
+    for (const Case &c : {Case{1600, 1200}, Case{1920, 1080}, Case{1366, 768}}) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight));
+        const PictureFit fit = fitPicture(c.outputWidth, c.outputHeight, frameWidth, frameHeight);
+        const int pitch = fit.width;
+        std::vector<std::uint32_t> picture(std::size_t(pitch) * std::size_t(fit.height));
+        prepareScaling(fit, frameWidth, frameHeight);
+        scaleFrame(a.data(), picture.data(), pitch);
+        // Every row kept: nothing is written at all.
+        std::vector<std::uint32_t> untouched(picture.size(), guard);
+        scaleFrame(b.data(), untouched.data(), pitch, allKept.data());
+        EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(),
+                                [](std::uint32_t p) { return p == guard; }));
+        // Over a's picture, b with its kept rows is b's full picture.
+        scaleFrame(b.data(), picture.data(), pitch, kept.data());
+        std::vector<std::uint32_t> full(picture.size());
+        scaleFrame(b.data(), full.data(), pitch);
+        int wrong = 0;
+        for (std::size_t i = 0; i < full.size(); ++i)
+            if (picture[i] != full[i] && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << i % std::size_t(pitch) << ", "
+                              << i / std::size_t(pitch) << " kept from the frame before";
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/frame_scaler.h"
 #include "platform/gpu_probe.h"
@@ -44,6 +45,11 @@ int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
 Presenter presenter = Presenter::renderer;
 SDL_Surface *surface = nullptr; // the window's, on the surface path
+// The frame whose picture the surface holds, and which of its rows the next
+// frame keeps: rows that did not change are not written again.
+std::vector<std::uint32_t> shownFrame;
+std::vector<std::uint8_t> keptRows;
+bool surfaceHoldsShown = false;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -110,6 +116,7 @@ bool fitToSurface() {
     fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
     prepareScaling(fit, frameWidth, frameHeight);
     SDL_FillRect(surface, nullptr, 0);
+    surfaceHoldsShown = false;
     return true;
 }
 
@@ -349,15 +356,28 @@ bool windowUnseen() {
 }
 
 // Scales the buffer into the picture's place on the window's surface; the
-// bars stay black from fitToSurface. Returns false when there is no usable
-// surface, which is asked for again each frame.
+// bars stay black from fitToSurface. The surface keeps what it was last
+// given, so the picture's rows made only of frame rows that did not change
+// are left as they are: the write to the shared image is most of what
+// showing a frame costs. Returns false when there is no usable surface,
+// which is asked for again each frame.
 bool drawOnSurface(const std::uint32_t *buffer) {
     if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const std::size_t rowWords = std::size_t(frameWidth);
+    if (surfaceHoldsShown)
+        for (int r = 0; r < frameHeight; ++r) {
+            const std::size_t at = std::size_t(r) * rowWords;
+            keptRows[std::size_t(r)] =
+                std::memcmp(buffer + at, shownFrame.data() + at, rowWords * sizeof *buffer) == 0;
+        }
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
-    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
+    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch,
+               surfaceHoldsShown ? keptRows.data() : nullptr);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    std::memcpy(shownFrame.data(), buffer, shownFrame.size() * sizeof *buffer);
+    surfaceHoldsShown = true;
     return true;
 }
 
@@ -434,6 +454,9 @@ int ptc_open(const char *title, int width, int height) {
     RandomShield shield;
     frameWidth = width;
     frameHeight = height;
+    shownFrame.assign(std::size_t(width) * std::size_t(height), 0);
+    keptRows.assign(std::size_t(height), 0);
+    surfaceHoldsShown = false;
     silenceSdlLog();
     int saved = muteStderr();
     monitorMissing = false;
