@@ -81,13 +81,13 @@ for type in "${types[@]}"; do
     # The benchmark reads data/ from the working directory; its own report
     # is shown only if it fails.
     (cd "$root" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
-        --benchmark_min_time=0.2 --benchmark_filter='memcpy|frame 0 |heaviest' \
+        --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
         --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
         { cat "$results/log" >&2; exit 1; }
     quiet="$(median '^"frame 0 ' "$csv")"
     heavy="$(median 'heaviest' "$csv")"
     frame="$(awk -F, '/heaviest/ { sub(/^"frame /, "", $1); sub(/ .*/, "", $1); print $1; exit }' "$csv")"
-    copy="$(median 'memcpy' "$csv")"
+    copy="$(median 'memcpy 256000' "$csv")"
     ratio="$(awk -v h="$heavy" -v c="$copy" 'BEGIN { printf "%.2f", h / c }')"
     printf '| %s %s | %s | %s (frame %s) | %s | %s× |\n' "$compiler" "$type" "$quiet" "$heavy" \
         "$frame" "$copy" "$ratio"

@@ -2,7 +2,7 @@
 # present.sh - what showing the frames costs: the demo on a virtual X server
 # at two screen sizes, against the floor of writing the picture once.
 #
-#   bench/present.sh [SECONDS]        (default 20)
+#   bench/present.sh [SECONDS [DEMO OPTIONS...]]        (default 20)
 #
 # For each screen (1920x1080 and 1600x1200; $SCREENS overrides, e.g.
 # "1366x768 1920x1080") starts a fresh Xvfb, runs build/bin/orvanelle (or
@@ -21,6 +21,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
+shift || true
+# The rest goes to the demo, e.g. --start 75 to measure a stretch where the
+# whole sky pans rather than the still opening.
+demoOptions=("$@")
 demo="${DEMO:-$ROOT/build/bin/orvanelle}"
 bench="${BENCH:-$ROOT/build/bin/orvanelle-bench}"
 screens="${SCREENS:-1920x1080 1600x1200}"
@@ -62,7 +66,7 @@ measure() {
         cd "$ROOT"
         export DISPLAY=":$(head -n1 "$work/display")"
         exec env ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk \
-            SDL_DISKAUDIOFILE=/dev/null "$demo" >/dev/null 2>&1
+            SDL_DISKAUDIOFILE=/dev/null "$demo" "${demoOptions[@]}" >/dev/null 2>&1
     ) &
     dpid=$!
     sleep "$settle"
@@ -84,7 +88,7 @@ measure() {
         "${libs:-none}"
 }
 
-echo "demo: $demo, ${seconds} s sampled after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
+echo "demo: $demo ${demoOptions[*]}, ${seconds} s sampled after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo
 echo "| screen | shown by | demo process | Xvfb | resident | threads | GL/LLVM mapped |"

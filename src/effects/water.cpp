@@ -13,6 +13,17 @@ constexpr float firstSpacing = 0.1f;
 constexpr double spacingGrowth = 0.005; // added in double, stored as float
 constexpr int mirrorRow = 127;
 
+// The timeline moves the ripple's phase in half rows over a period of 25,
+// so it only ever takes 50 values. Each one's source rows are worked out the
+// first time that phase is drawn, by waterSource itself, so the frames stay
+// exactly what they were and a frame costs no sine at all after the first
+// 50. A state off that grid (a test's, say) is worked out afresh each time.
+constexpr int tabledPeriod = 25;
+constexpr int phaseSteps = 2; // tabled phases per unit of phase
+constexpr int tabledPhases = tabledPeriod * phaseSteps;
+int sourceRows[tabledPhases][waterRows];
+bool tabled[tabledPhases];
+
 // Rewrites row `to` with the words of `from`, channel by channel. The
 // restrict promise (the caller never passes a row of the water itself) lets
 // the compiler see that the writes cannot change what it still has to read,
@@ -37,12 +48,39 @@ int waterSource(int j, double spacing, const SceneState &state) {
     return source >= waterTop ? mirrorRow : source;
 }
 
-void drawWater(const SceneState &state) {
+namespace {
+
+// The source rows of every water row for state, in rows.
+void findSources(const SceneState &state, int *rows) {
     float spacing = firstSpacing;
-    // Top down: every source row lies above the water, so none is read
-    // after it has been overwritten.
     for (int j = 0; j < waterRows; ++j) {
-        copyRow(&pixel[waterSource(j, spacing, state) * screenWidth], waterTop + j);
+        rows[j] = waterSource(j, spacing, state);
         spacing = static_cast<float>(spacing + spacingGrowth);
     }
+}
+
+// The tabled phase of state, 0-49, or -1 when its phase is off the grid.
+int tabledPhase(const SceneState &state) {
+    const float steps = state.wavePhase * phaseSteps;
+    if (state.wavePeriod != tabledPeriod || !(steps >= 0 && steps < tabledPhases)) return -1;
+    const int index = static_cast<int>(steps);
+    return static_cast<float>(index) == steps ? index : -1;
+}
+
+} // namespace
+
+void drawWater(const SceneState &state) {
+    int fresh[waterRows];
+    const int *rows = fresh;
+    if (const int phase = tabledPhase(state); phase >= 0) {
+        if (!tabled[phase]) findSources(state, sourceRows[phase]);
+        tabled[phase] = true;
+        rows = sourceRows[phase];
+    } else {
+        findSources(state, fresh);
+    }
+    // Top down: every source row lies above the water, so none is read
+    // after it has been overwritten.
+    for (int j = 0; j < waterRows; ++j)
+        copyRow(&pixel[rows[j] * screenWidth], waterTop + j);
 }

@@ -77,4 +77,26 @@ TEST(Water, EveryPhaseReadsOnlyRowsAboveTheWater) {
         }
     }
 }
+// The layer keeps each phase's source rows after its first frame: every
+// phase of the timeline's grid, drawn twice (worked out, then remembered),
+// and phases off the grid, which it works out each time, copy the rows
+// waterSource names.
+TEST(Water, RememberedPhasesDrawWhatTheyFirstDrew) {
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            putPixel(x, y, y, 255 - y, x & 255);
+    std::vector<float> phases;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int half = 0; half < 50; ++half)
+            phases.push_back(half / 2.0f);
+    for (float offGrid : {0.25f, 7.3f, 24.75f})
+        phases.push_back(offGrid);
+    for (float p : phases) {
+        const auto rows = sources(p);
+        drawWater(phase(p));
+        for (int j = 0; j < waterRows; ++j)
+            ASSERT_EQ(redOf(pixelAt(0, waterTop + j)), rows[std::size_t(j)])
+                << "phase " << p << " row " << waterTop + j;
+    }
+}
 } // namespace
