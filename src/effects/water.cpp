@@ -13,16 +13,17 @@ constexpr float firstSpacing = 0.1f;
 constexpr double spacingGrowth = 0.005; // added in double, stored as float
 constexpr int mirrorRow = 127;
 
-// The timeline moves the ripple's phase in half rows over a period of 25,
-// so it only ever takes 50 values. Each one's source rows are worked out the
-// first time that phase is drawn, by waterSource itself, so the frames stay
-// exactly what they were and a frame costs no sine at all after the first
-// 50. A state off that grid (a test's, say) is worked out afresh each time.
-constexpr int tabledPeriod = 25;
-constexpr int phaseSteps = 2; // tabled phases per unit of phase
+// The timeline moves the ripple's phase by waveStep over its fixed period,
+// so the phase only ever takes 50 values. All 50 phases' source rows are
+// worked out by waterSource itself when the first frame is drawn, so the
+// frames stay exactly what they were and no frame after it costs a sine. A
+// state off that grid (a test's, say) is worked out afresh each time.
+constexpr int tabledPeriod = SceneState{}.wavePeriod;
+constexpr int phaseSteps = static_cast<int>(1 / waveStep); // tabled phases per unit of phase
+static_assert(phaseSteps * waveStep == 1, "the phase must step by a whole fraction of a row");
 constexpr int tabledPhases = tabledPeriod * phaseSteps;
 int sourceRows[tabledPhases][waterRows];
-bool tabled[tabledPhases];
+bool tabled = false;
 
 // Rewrites row `to` with the words of `from`, channel by channel. The
 // restrict promise (the caller never passes a row of the water itself) lets
@@ -70,15 +71,21 @@ int tabledPhase(const SceneState &state) {
 } // namespace
 
 void drawWater(const SceneState &state) {
+    if (!tabled) {
+        SceneState onGrid = state;
+        onGrid.wavePeriod = tabledPeriod;
+        for (int phase = 0; phase < tabledPhases; ++phase) {
+            onGrid.wavePhase = static_cast<float>(double(phase) / phaseSteps);
+            findSources(onGrid, sourceRows[phase]);
+        }
+        tabled = true;
+    }
     int fresh[waterRows];
     const int *rows = fresh;
-    if (const int phase = tabledPhase(state); phase >= 0) {
-        if (!tabled[phase]) findSources(state, sourceRows[phase]);
-        tabled[phase] = true;
+    if (const int phase = tabledPhase(state); phase >= 0)
         rows = sourceRows[phase];
-    } else {
+    else
         findSources(state, fresh);
-    }
     // Top down: every source row lies above the water, so none is read
     // after it has been overwritten.
     for (int j = 0; j < waterRows; ++j)

@@ -2,9 +2,8 @@
 #include "scene/scene.h"
 
 namespace {
-constexpr int panStartFrame = 800; // the view holds still up to here
-constexpr double panStep = 0.25;   // panorama columns per frame
-constexpr double waveStep = 0.5;
+constexpr int panStartFrame = 800;  // the view holds still up to here
+constexpr double panStep = 0.25;    // panorama columns per frame
 constexpr double beamCycle = 640.0; // the sweep restarts above this less the width
 } // namespace
 

@@ -20,5 +20,9 @@ struct SceneState {
     int wavePeriod = 25;     // period of the ripple phase; fixed
 };
 
+// How far the ripple's phase moves back each frame: half a row, so over the
+// fixed period it takes 50 values, which the water layer keeps.
+constexpr double waveStep = 0.5;
+
 // Steps the state by one frame, in the one order the timeline depends on.
 void advanceScene(SceneState &state);

@@ -77,10 +77,9 @@ TEST(Water, EveryPhaseReadsOnlyRowsAboveTheWater) {
         }
     }
 }
-// The layer keeps each phase's source rows after its first frame: every
-// phase of the timeline's grid, drawn twice (worked out, then remembered),
-// and phases off the grid, which it works out each time, copy the rows
-// waterSource names.
+// The layer works out every phase of the timeline's grid once and keeps
+// the rows: each grid phase, drawn twice, and phases off the grid, which it
+// works out each time, copy the rows waterSource names.
 TEST(Water, RememberedPhasesDrawWhatTheyFirstDrew) {
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < screenWidth; ++x)

@@ -364,19 +364,19 @@ bool windowUnseen() {
 bool drawOnSurface(const std::uint32_t *buffer) {
     if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const std::size_t rowWords = std::size_t(frameWidth);
-    if (surfaceHoldsShown)
-        for (int r = 0; r < frameHeight; ++r) {
-            const std::size_t at = std::size_t(r) * rowWords;
-            keptRows[std::size_t(r)] =
-                std::memcmp(buffer + at, shownFrame.data() + at, rowWords * sizeof *buffer) == 0;
-        }
+    // Rows that changed are noted and taken into the shown frame at once.
+    const std::size_t rowBytes = std::size_t(frameWidth) * sizeof *buffer;
+    for (int r = 0; r < frameHeight; ++r) {
+        const std::size_t at = std::size_t(r) * std::size_t(frameWidth);
+        const bool same =
+            surfaceHoldsShown && std::memcmp(buffer + at, shownFrame.data() + at, rowBytes) == 0;
+        if (!same) std::memcpy(shownFrame.data() + at, buffer + at, rowBytes);
+        keptRows[std::size_t(r)] = same;
+    }
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
-    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch,
-               surfaceHoldsShown ? keptRows.data() : nullptr);
+    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch, keptRows.data());
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    std::memcpy(shownFrame.data(), buffer, shownFrame.size() * sizeof *buffer);
     surfaceHoldsShown = true;
     return true;
 }
