@@ -16,6 +16,7 @@
 # when the memory grew or the demo died.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/bench/virtual_screen.sh"
 minutes="${1:-10}"
 demo="${DEMO:-$ROOT/build/bin/orvanelle}"
 screen="${SCREEN:-1920x1080}"
@@ -32,14 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb names its display on the descriptor once it accepts connections.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xpid=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "endurance: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+startVirtualScreen "$screen" "$work" || { echo "endurance: Xvfb did not start" >&2; exit 1; }
+export DISPLAY="$display"
 
 # Resident size in KiB, and user+system CPU ticks of all threads.
 rssOf() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }

@@ -20,6 +20,7 @@
 # machine the shares read higher than on a quiet one.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/bench/virtual_screen.sh"
 seconds="${1:-20}"
 shift || true
 # The rest goes to the demo, e.g. --start 75 to measure a stretch where the
@@ -54,17 +55,11 @@ share() { awk -v t="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f%%", 100 * t 
 # measure SCREEN: one row of the table.
 measure() {
     local screen="$1"
-    rm -f "$work/display" "$work/renderer"
-    # Xvfb names its display on the descriptor once it accepts connections.
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-    xpid=$!
-    exec 3>&-
-    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-    [[ -s "$work/display" ]] || { echo "present: Xvfb did not start" >&2; exit 1; }
+    rm -f "$work/renderer"
+    startVirtualScreen "$screen" "$work" || { echo "present: Xvfb did not start" >&2; exit 1; }
     (
         cd "$ROOT"
-        export DISPLAY=":$(head -n1 "$work/display")"
+        export DISPLAY="$display"
         exec env ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk \
             SDL_DISKAUDIOFILE=/dev/null "$demo" "${demoOptions[@]}" >/dev/null 2>&1
     ) &

@@ -318,17 +318,23 @@ TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
     }
 }
 
+// A looping song seeked to seconds sounds, from its first sample, exactly as
+// it did at that point played from the start: 4,096 frames, not silence.
+void expectSeekSoundsAsPlayed(const std::string &path, double seconds) {
+    SCOPED_TRACE(seconds);
+    const auto expected =
+        playedFromStart(path, true, std::size_t(std::llround(seconds * rate)), 4096);
+    const auto got = playedAfterSeek(path, true, seconds, 4096);
+    ASSERT_GT(rmsOf(expected), 0.05);
+    EXPECT_LE(largestDifference(expected, got, 0), 1e-6);
+}
+
 // A note struck before the row a seek lands on sounds on from where it
 // stands: the fixture's one note rings from row 0 to the song's end.
 TEST_F(SoundTest, SeekKeepsANoteStruckBeforeItsRow) {
     const std::string path = write("song.xm", makeTestModule());
     for (double seconds : {0.75, 1.0 + 1.0 / 3, 1.92 + 0.5}) {
-        SCOPED_TRACE(seconds);
-        const auto expected =
-            playedFromStart(path, true, std::size_t(std::llround(seconds * rate)), 4096);
-        const auto got = playedAfterSeek(path, true, seconds, 4096);
-        ASSERT_GT(rmsOf(expected), 0.05);
-        EXPECT_LE(largestDifference(expected, got, 0), 1e-6);
+        expectSeekSoundsAsPlayed(path, seconds);
     }
 }
 
@@ -355,12 +361,7 @@ TEST_F(SoundTest, SeekPastTheEndFollowsTheLoopFromItsRestartOrder) {
     // half a second into the C5 pattern, where a wrap to the song's start
     // would give C4.
     for (double seconds : {4.34, 6.26, 1.92 * 2 + 1.92 * 7 + 0.25}) {
-        SCOPED_TRACE(seconds);
-        const auto expected =
-            playedFromStart(path, true, std::size_t(std::llround(seconds * rate)), 4096);
-        const auto got = playedAfterSeek(path, true, seconds, 4096);
-        ASSERT_GT(rmsOf(expected), 0.05);
-        EXPECT_LE(largestDifference(expected, got, 0), 1e-6);
+        expectSeekSoundsAsPlayed(path, seconds);
     }
 }
 
