@@ -11,13 +11,16 @@
 // parked far above the screen before each pass, so the pass itself is the
 // demo's own and only the dots are missing.
 //
-// It needs nothing but the scene and the C library, so the same source runs
-// natively and under Node as WebAssembly, and the two can be compared frame
-// for frame. Exits 1 on a bad argument or a file that cannot be written.
+// It needs nothing but the scene, CLI11 (headers only) and the C library, so
+// the same source runs natively and under Node as WebAssembly, and the two
+// can be compared frame for frame. Exits 1 on a bad argument or a file that
+// cannot be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "effects/birds.h"
 #include "frame_list.h"
@@ -63,14 +66,6 @@ bool writeFrame(const std::string &folder, int frame) {
     return std::fclose(file) == 0 && whole;
 }
 
-int usage(const char *why) {
-    std::fprintf(stderr,
-                 "orvanelle-frames: %s\n"
-                 "usage: orvanelle-frames --frames LIST (--out DIR | --digest) [--no-birds]\n",
-                 why);
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -78,24 +73,25 @@ int main(int argc, char **argv) {
     std::string out;
     bool digest = false;
     bool noBirds = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc)
-            listText = argv[++i];
-        else if (arg == "--out" && i + 1 < argc)
-            out = argv[++i];
-        else if (arg == "--digest")
-            digest = true;
-        else if (arg == "--no-birds")
-            noBirds = true;
-        else
-            return usage(("unknown argument " + arg).c_str());
+    CLI::App app{"Raw frames or frame digests of the demo's own frame loop.", "orvanelle-frames"};
+    app.add_option("--frames", listText, "frames to give, as the capture tool takes them")
+        ->required();
+    CLI::Option *folder = app.add_option("--out", out, "folder for frame-NNNNN.rgba files");
+    CLI::Option *hash = app.add_flag("--digest", digest, "print \"N DIGEST\" lines instead");
+    folder->excludes(hash);
+    app.add_flag("--no-birds", noBirds, "keep the flock off the frames");
+    try {
+        app.parse(argc, argv);
+        if (digest == !out.empty()) throw CLI::ValidationError("give one of --out and --digest");
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e) == 0 ? 0 : 1;
     }
-    if (listText.empty() || digest == !out.empty())
-        return usage("give --frames and one of --out and --digest");
     std::string error;
     const std::optional<FrameList> frames = parseFrameList(listText, &error);
-    if (!frames) return usage(error.c_str());
+    if (!frames) {
+        std::fprintf(stderr, "orvanelle-frames: %s\n", error.c_str());
+        return 1;
+    }
 
     loadAssets();
     setupBirds();
