@@ -3,9 +3,10 @@
 #include "platform/frame_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <vector>
 
@@ -42,7 +43,11 @@ std::vector<std::uint32_t> boundaryColour;
 std::vector<Seam> firstSeams;
 std::vector<Seam> otherSeams;
 Axis rows;
-int pictureWide = 0;
+// The output columns that sample stripe s, seams on its edges included:
+// stripeFirst[s] to stripeEnd[s] - 1, empty (0 to -1) for a stripe no
+// output column samples. Both grow with s.
+std::int32_t stripeFirst[32];
+std::int32_t stripeEnd[32];
 // A frame row scaled across, held by the row's parity: the two rows one
 // output row blends are always in different halves.
 std::vector<std::uint32_t> across[2];
@@ -162,10 +167,17 @@ ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
 // cache where the processor has them (x86-64 always does): the picture is
 // written once a frame and then read by the display server, so keeping it
 // cached only costs fetching each line before writing it. The unaligned
-// head and the tail go word by word.
-void streamRow(const std::uint32_t *from, std::uint32_t *to, int width) {
+// head and the tail go word by word. ahead, when not null, is where the
+// next row will be written: fetching its first line now has its page's
+// address worked out while this row is written, which the bypassing
+// stores would otherwise wait for at every new page. With AVX2 the stores
+// are 32 bytes, half as many: written once every 16 ms from a cold cache,
+// the picture took a quarter less time so than 16 bytes at a time, the
+// fetch ahead saving a little more.
+void streamRow(const std::uint32_t *from, std::uint32_t *to, int width, const void *ahead) {
     int j = 0;
 #if defined(__SSE2__)
+    if (ahead) _mm_prefetch(static_cast<const char *>(ahead), _MM_HINT_T0);
     for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 15) != 0; ++j)
         to[j] = from[j];
     for (; j + 4 <= width; j += 4)
@@ -175,6 +187,24 @@ void streamRow(const std::uint32_t *from, std::uint32_t *to, int width) {
     for (; j < width; ++j)
         to[j] = from[j];
 }
+
+#if defined(ORVANELLE_AVX2_TARGET)
+ORVANELLE_AVX2_TARGET void streamRowWide(const std::uint32_t *from, std::uint32_t *to, int width,
+                                         const void *ahead) {
+    if (ahead) _mm_prefetch(static_cast<const char *>(ahead), _MM_HINT_T0);
+    int j = 0;
+    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 31) != 0; ++j)
+        to[j] = from[j];
+    for (; j + 8 <= width; j += 8)
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + j),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + j)));
+    for (; j < width; ++j)
+        to[j] = from[j];
+}
+#endif
+
+// The stream for this processor, chosen when the tables are built.
+void (*stream)(const std::uint32_t *, std::uint32_t *, int, const void *) = streamRow;
 
 // Makes the streamed stores visible before the picture is handed on.
 void finishStreaming() {
@@ -221,17 +251,38 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
             otherSeams.push_back({std::int32_t(j), from, weight});
         }
     }
-    pictureWide = fit.width;
+    const int stripe = stripeWidth(frameWidth);
+    std::fill(std::begin(stripeFirst), std::end(stripeFirst), 0);
+    std::fill(std::begin(stripeEnd), std::end(stripeEnd), 0);
+    for (std::size_t j = columns.from.size(); j-- > 0;) {
+        const int first = columns.from[j] / stripe;
+        const int last = columns.next[j] / stripe;
+        stripeFirst[first] = std::int32_t(j);
+        stripeFirst[last] = std::int32_t(j);
+        stripeEnd[first] = std::max(stripeEnd[first], std::int32_t(j) + 1);
+        stripeEnd[last] = std::max(stripeEnd[last], std::int32_t(j) + 1);
+    }
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
     blended.assign(std::size_t(fit.width), 0);
     for (std::vector<std::uint32_t> &half : across)
         half.assign(std::size_t(fit.width) + spareWords, 0);
     frameWide = frameWidth;
+#if defined(ORVANELLE_AVX2_TARGET)
+    stream = __builtin_cpu_supports("avx2") ? streamRowWide : streamRow;
+#endif
 }
 
-void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
-                const std::uint8_t *kept) {
-    const int width = pictureWide;
+Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, int frameWidth) {
+    const int stripe = stripeWidth(frameWidth);
+    Stripes changed = 0;
+    for (int s = 0, x = 0; x < frameWidth; ++s, x += stripe)
+        if (std::memcmp(row + x, before + x,
+                        sizeof *row * std::size_t(std::min(stripe, frameWidth - x))))
+            changed |= Stripes(1) << s;
+    return changed;
+}
+
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch, const Stripes *changed) {
     const int height = int(rows.from.size());
     // The rows held are last frame's: none is valid yet.
     int held[2] = {-1, -1};
@@ -246,16 +297,39 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
     };
     for (int y = 0; y < height; ++y) {
         std::uint32_t *out = to + std::size_t(y) * std::size_t(pitch);
+        const int from = rows.from[std::size_t(y)];
         const std::uint32_t w = rows.weight[std::size_t(y)];
-        if (kept && kept[rows.from[std::size_t(y)]] && (w == 0 || kept[rows.next[std::size_t(y)]]))
-            continue;
-        const std::uint32_t *upper = acrossRow(rows.from[std::size_t(y)]);
-        if (w == 0) {
-            streamRow(upper, out, width);
-        } else {
-            blendRows(upper, acrossRow(rows.next[std::size_t(y)]), w, blended.data(), width);
-            streamRow(blended.data(), out, width);
+        Stripes due = ~Stripes(0);
+        if (changed) due = changed[from] | (w ? changed[rows.next[std::size_t(y)]] : 0);
+        if (!due) continue;
+        const std::uint32_t *upper = acrossRow(from);
+        const std::uint32_t *lower = w ? acrossRow(rows.next[std::size_t(y)]) : nullptr;
+        std::uint32_t *below = y + 1 < height ? out + pitch : nullptr;
+        // Changed stripes whose columns meet or overlap (neighbours share
+        // their seam) are written as one span.
+        auto write = [&](std::int32_t first, std::int32_t end) {
+            if (end <= first) return;
+            if (!lower) {
+                stream(upper + first, out + first, end - first, below ? below + first : nullptr);
+            } else {
+                blendRows(upper + first, lower + first, w, blended.data() + first, end - first);
+                stream(blended.data() + first, out + first, end - first,
+                       below ? below + first : nullptr);
+            }
+        };
+        std::int32_t first = 0, end = 0;
+        for (; due; due &= due - 1) {
+            const int s = std::countr_zero(due);
+            if (stripeEnd[s] <= stripeFirst[s]) continue;
+            if (end > first && stripeFirst[s] <= end) {
+                end = std::max(end, stripeEnd[s]);
+            } else {
+                write(first, end);
+                first = stripeFirst[s];
+                end = stripeEnd[s];
+            }
         }
+        write(first, end);
     }
     finishStreaming();
 }

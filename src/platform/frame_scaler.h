@@ -12,11 +12,12 @@
 //
 // prepareScaling builds, for one fit, the table of source columns (each
 // frame column's run of output columns, and the seams with their weights)
-// and the one of source rows and weights; scaleFrame then writes each
-// output row from one frame row scaled across (a copy) or from two of them
-// blended, each frame row scaled across once per frame. The output rows are
-// written past the cache where the processor can (x86-64): whoever shows
-// the picture reads it next. Only prepareScaling allocates; it is called
+// and the one of source rows and weights, and which output columns each
+// stripe of a row reaches; scaleFrame then writes each output row (or the
+// parts of it that changed) from one frame row scaled across (a copy) or
+// from two of them blended, each frame row scaled across once per frame.
+// The output is written past the cache where the processor can (x86-64):
+// whoever shows the picture reads it next. Only prepareScaling allocates; it is called
 // when the picture's size changes, never per frame.
 #pragma once
 
@@ -28,6 +29,20 @@
 // at fit. Replaces the tables of any earlier call.
 void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight);
 
+// A frame row's columns in 32 stripes, stripeWidth columns each from the
+// left (the last ones shorter or empty): bit s stands for columns
+// s * stripeWidth to (s + 1) * stripeWidth - 1.
+using Stripes = std::uint32_t;
+
+// Columns in a stripe of a row frameWidth (positive) wide: frameWidth / 32
+// rounded up, so that 32 stripes cover it.
+constexpr int stripeWidth(int frameWidth) {
+    return (frameWidth + 31) / 32;
+}
+
+// The stripes in which row and before (frameWidth words each) differ.
+Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, int frameWidth);
+
 // Writes the picture of frame (frameWidth x frameHeight words, 0x00RRGGBB,
 // as prepared) into to: fit.height rows of fit.width words, pitch words
 // apart; to is the picture's top-left word, not the output's. Each channel
@@ -35,10 +50,11 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight);
 // w the weight 0-255 of the next pixel in 1/256: 0-255 for channels 0-255.
 // Does nothing before prepareScaling.
 //
-// kept, when given, holds a flag for each frame row: nonzero where the row
-// equals that of the frame whose picture to holds already. Output rows made
-// only of kept rows are then left as they stand, so a quiet scene (a still
-// sky over moving water) rewrites only the part of the picture that moved;
-// the result is the same as with kept null, which writes every row.
+// changed, when given, holds a word for each frame row (see Stripes): the
+// stripes of the row that differ from those of the frame whose picture to
+// holds already. Only the output pixels that sample a changed stripe are
+// written then, so a quiet scene (a still sky over moving water, a few
+// birds) rewrites only the part of the picture that moved; the result is
+// the same as with changed null, which writes every pixel.
 void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
-                const std::uint8_t *kept = nullptr);
+                const Stripes *changed = nullptr);

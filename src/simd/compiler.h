@@ -19,6 +19,11 @@
 // never be inlined: clones never are (and Clang refuses noinline beside
 // them), a single build is marked noinline.
 //
+// ORVANELLE_AVX2_TARGET marks a function built for AVX2 alone, for code
+// that spells AVX2's instructions out itself (a clone cannot: its baseline
+// build would not compile them). Its caller asks __builtin_cpu_supports
+// ("avx2") first. Defined only where the clones are built for AVX2.
+//
 // ORVANELLE_GROUP_LOOP goes before the loop that writes one group of eight
 // pixels through putPixel, so that it stays a loop until the loop
 // vectoriser makes it one store (one AVX2 register, two SSE2 ones). GCC at
@@ -46,6 +51,7 @@
 #if defined(__x86_64__) && !defined(ORVANELLE_NO_CLONES) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define ORVANELLE_AVX2_CLONES [[gnu::target_clones("avx2", "default")]]
+#define ORVANELLE_AVX2_TARGET [[gnu::target("avx2")]]
 #endif
 #endif
 #ifdef ORVANELLE_AVX2_CLONES

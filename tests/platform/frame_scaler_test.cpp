@@ -191,45 +191,94 @@ TEST(FrameScalerTest, MatchesTheTwoStepsOnRealScreens) {
     }
 }
 
-TEST(FrameScalerTest, KeptRowsAreLeftAndTheRestMatchAFullPicture) {
-    // Frame b differs from a in three rows: the first, one in the middle and
-    // the last, so that the seams on either side of each must be written.
+TEST(FrameScalerTest, ChangedStripesSayWhereRowsDiffer) {
+    struct Case {
+        const char *name;
+        int width;
+        std::vector<int> columns; // changed in the second row
+        Stripes want;
+    };
+    // 320 wide: stripes of 10, all 32 used; 100: of 4, the last 25 columns
+    // in stripes 0-24; 33: of 2, stripe 16 one column; 20: one column each.
+    const Case cases[] = {
+        {"same", 320, {}, 0},
+        {"first and last column", 320, {0, 319}, 1u | 1u << 31},
+        {"either side of a stripe's edge", 320, {9, 10}, 3u},
+        {"one stripe, two columns", 320, {150, 159}, 1u << 15},
+        {"narrow row, last column", 100, {99}, 1u << 24},
+        {"odd width, lone last column", 33, {32}, 1u << 16},
+        {"a column a stripe", 20, {0, 7, 19}, 1u | 1u << 7 | 1u << 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> row = lopsidedFrame(c.width, 1), before = row;
+        for (int x : c.columns)
+            before[std::size_t(x)] ^= 0x00010000u;
+        EXPECT_EQ(changedStripes(row.data(), before.data(), c.width), c.want);
+    }
+}
+
+TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
+    // Frame b differs from a in whole rows (the first, one in the middle,
+    // the last) and in lone pixels at the edges, beside a stripe's edge and
+    // in the middle, so that the seams on every side of each must be
+    // written and nothing else.
     const std::vector<std::uint32_t> a = lopsidedFrame(frameWidth, frameHeight);
     std::vector<std::uint32_t> b = a;
-    const int changed[] = {0, 97, frameHeight - 1};
-    for (int r : changed)
+    for (int r : {0, 97, frameHeight - 1})
         for (int x = 0; x < frameWidth; ++x)
             b[std::size_t(r) * frameWidth + std::size_t(x)] ^= 0x00FF00FFu;
-    std::vector<std::uint8_t> kept(frameHeight, 1);
-    for (int r : changed)
-        kept[std::size_t(r)] = 0;
-    const std::vector<std::uint8_t> allKept(frameHeight, 1);
+    struct Pixel {
+        int x, y;
+    };
+    const Pixel lone[] = {{0, 40}, {frameWidth - 1, 41}, {9, 120}, {10, 121}, {155, 150}};
+    for (Pixel p : lone)
+        b[std::size_t(p.y) * frameWidth + std::size_t(p.x)] ^= 0x00FF00FFu;
+    std::vector<Stripes> changed(frameHeight), none(frameHeight, 0);
+    for (int r = 0; r < frameHeight; ++r)
+        changed[std::size_t(r)] =
+            changedStripes(b.data() + std::size_t(r) * frameWidth,
+                           a.data() + std::size_t(r) * frameWidth, frameWidth);
     struct Case {
         int outputWidth, outputHeight;
     };
-    // Whole blocks down (1600x1200), seams down (1920x1080, 1366x768).
-    for (const Case &c : {Case{1600, 1200}, Case{1920, 1080}, Case{1366, 768}}) {
+    // Whole blocks (1600x1200), seams both ways (1920x1080, 1366x768), a
+    // picture smaller than the frame (200x150).
+    for (const Case &c : {Case{1600, 1200}, Case{1920, 1080}, Case{1366, 768}, Case{200, 150}}) {
         SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight));
         const PictureFit fit = fitPicture(c.outputWidth, c.outputHeight, frameWidth, frameHeight);
         const int pitch = fit.width;
-        std::vector<std::uint32_t> picture(std::size_t(pitch) * std::size_t(fit.height));
+        const std::size_t size = std::size_t(pitch) * std::size_t(fit.height);
         prepareScaling(fit, frameWidth, frameHeight);
+        std::vector<std::uint32_t> picture(size);
         scaleFrame(a.data(), picture.data(), pitch);
-        // Every row kept: nothing is written at all.
-        std::vector<std::uint32_t> untouched(picture.size(), guard);
-        scaleFrame(b.data(), untouched.data(), pitch, allKept.data());
+        // Nothing changed: nothing is written at all.
+        std::vector<std::uint32_t> untouched(size, guard);
+        scaleFrame(b.data(), untouched.data(), pitch, none.data());
         EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(),
                                 [](std::uint32_t p) { return p == guard; }));
-        // Over a's picture, b with its kept rows is b's full picture.
-        scaleFrame(b.data(), picture.data(), pitch, kept.data());
-        std::vector<std::uint32_t> full(picture.size());
+        // Over a's picture, b with its changed stripes is b's full picture.
+        scaleFrame(b.data(), picture.data(), pitch, changed.data());
+        std::vector<std::uint32_t> full(size);
         scaleFrame(b.data(), full.data(), pitch);
         int wrong = 0;
-        for (std::size_t i = 0; i < full.size(); ++i)
+        for (std::size_t i = 0; i < size; ++i)
             if (picture[i] != full[i] && wrong++ < 3)
                 ADD_FAILURE() << "pixel " << i % std::size_t(pitch) << ", "
                               << i / std::size_t(pitch) << " kept from the frame before";
         EXPECT_EQ(wrong, 0);
+        // Over guards, what is written is the changed rows and little more
+        // than the lone pixels' stripes: no more than the three rows and
+        // five stripes of each, seams and blended rows on both sides
+        // included, would cover.
+        std::vector<std::uint32_t> marked(size, guard);
+        scaleFrame(b.data(), marked.data(), pitch, changed.data());
+        const std::size_t written = std::size_t(std::count_if(
+            marked.begin(), marked.end(), [](std::uint32_t p) { return p != guard; }));
+        const double rowShare = double(fit.height) / frameHeight + 2;
+        const double stripeShare = double(fit.width) * stripeWidth(frameWidth) / frameWidth + 2;
+        EXPECT_LE(double(written), 3 * rowShare * fit.width + 5 * rowShare * stripeShare);
+        EXPECT_GT(written, 0u);
     }
 }
 

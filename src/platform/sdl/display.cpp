@@ -45,10 +45,10 @@ int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
 Presenter presenter = Presenter::renderer;
 SDL_Surface *surface = nullptr; // the window's, on the surface path
-// The frame whose picture the surface holds, and which of its rows the next
-// frame keeps: rows that did not change are not written again.
+// The frame whose picture the surface holds, and the stripes of each row
+// in which the next frame differs from it: the rest is not written again.
 std::vector<std::uint32_t> shownFrame;
-std::vector<std::uint8_t> keptRows;
+std::vector<Stripes> changedRows;
 bool surfaceHoldsShown = false;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
@@ -357,25 +357,30 @@ bool windowUnseen() {
 
 // Scales the buffer into the picture's place on the window's surface; the
 // bars stay black from fitToSurface. The surface keeps what it was last
-// given, so the picture's rows made only of frame rows that did not change
-// are left as they are: the write to the shared image is most of what
-// showing a frame costs. Returns false when there is no usable surface,
+// given, so only the parts of the picture whose frame pixels changed are
+// written again: the write to the shared image is most of what showing a
+// frame costs. Returns false when there is no usable surface,
 // which is asked for again each frame.
 bool drawOnSurface(const std::uint32_t *buffer) {
     if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    // Rows that changed are noted and taken into the shown frame at once.
+    // What changed is noted and taken into the shown frame at once. Most
+    // rows are the same as before, and those that are not differ in a
+    // stripe or two (birds, ripples): whole rows are compared first.
     const std::size_t rowBytes = std::size_t(frameWidth) * sizeof *buffer;
-    for (int r = 0; r < frameHeight; ++r) {
-        const std::size_t at = std::size_t(r) * std::size_t(frameWidth);
-        const bool same =
-            surfaceHoldsShown && std::memcmp(buffer + at, shownFrame.data() + at, rowBytes) == 0;
-        if (!same) std::memcpy(shownFrame.data() + at, buffer + at, rowBytes);
-        keptRows[std::size_t(r)] = same;
+    for (int r = 0; surfaceHoldsShown && r < frameHeight; ++r) {
+        const std::uint32_t *row = buffer + std::size_t(r) * std::size_t(frameWidth);
+        std::uint32_t *before = shownFrame.data() + (row - buffer);
+        Stripes &changed = changedRows[std::size_t(r)];
+        changed = std::memcmp(row, before, rowBytes) ? changedStripes(row, before, frameWidth) : 0;
+        if (changed) std::memcpy(before, row, rowBytes);
     }
+    if (!surfaceHoldsShown)
+        std::memcpy(shownFrame.data(), buffer, rowBytes * std::size_t(frameHeight));
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
-    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch, keptRows.data());
+    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch,
+               surfaceHoldsShown ? changedRows.data() : nullptr);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     surfaceHoldsShown = true;
     return true;
@@ -455,7 +460,7 @@ int ptc_open(const char *title, int width, int height) {
     frameWidth = width;
     frameHeight = height;
     shownFrame.assign(std::size_t(width) * std::size_t(height), 0);
-    keptRows.assign(std::size_t(height), 0);
+    changedRows.assign(std::size_t(height), 0);
     surfaceHoldsShown = false;
     silenceSdlLog();
     int saved = muteStderr();
