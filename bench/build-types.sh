@@ -10,7 +10,10 @@
 # benchmark of each once, one after the other, with 10 repetitions, and
 # prints one table of medians: frame 0, the heaviest frame of 0-5400 (each
 # build searches for it itself, so the frame may differ), the copy of one
-# frame buffer, and the heaviest frame as a multiple of the copy. Then checks
+# frame buffer, and the heaviest frame as a multiple of the copy; beside
+# each median, the least of the ten in brackets. The repetitions of the
+# three benchmarks take turns in a random order, so that a spell in which
+# the machine is slower falls on all of them, not on one. Then checks
 # with bench/same-frames.sh (--real passed on) that the three draw the same
 # frames; exits 1 if they do not. The times are CPU time per iteration, not
 # wall time as in orvanelle-bench's own ratios: on a machine shared with
@@ -61,15 +64,20 @@ for type in "${types[@]}"; do
     cmake --build "$dir" --parallel "$jobs" --target orvanelle-bench orvanelle-capture >/dev/null
 done
 
-# median NAME_PATTERN CSV: the median's CPU time in microseconds of the one
-# benchmark whose name matches.
-median() {
-    awk -F, -v want="$1" '
-        $1 ~ want && $1 ~ /_median"$/ {
-            t = $4; u = $5
-            if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000; else if (u == "s") t *= 1e6
-            printf "%.2f", t
-        }' "$2"
+# stat median|least NAME_PATTERN CSV: for the one benchmark whose name
+# matches, its median's CPU time in microseconds, or the least of its
+# repetitions' times.
+stat() {
+    awk -F, -v kind="$1" -v want="$2" '
+        function micros(t, u) {
+            if (u == "ns") return t / 1000
+            if (u == "ms") return t * 1000
+            return u == "s" ? t * 1e6 : t
+        }
+        $1 !~ want { next }
+        kind == "median" && $1 ~ /_median"$/ { printf "%.2f", micros($4, $5) }
+        kind == "least" && $1 !~ /_[a-z]+"$/ { t = micros($4, $5); if (!n++ || t < m) m = t }
+        END { if (kind == "least") printf "%.2f", m }' "$3"
 }
 
 results="$(mktemp -d)"
@@ -81,16 +89,21 @@ for type in "${types[@]}"; do
     # The benchmark reads data/ from the working directory; its own report
     # is shown only if it fails.
     (cd "$root" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
-        --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
+        --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
         --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
         { cat "$results/log" >&2; exit 1; }
-    quiet="$(median '^"frame 0 ' "$csv")"
-    heavy="$(median 'heaviest' "$csv")"
+    quiet="$(stat median '^"frame 0 ' "$csv")"
+    heavy="$(stat median 'heaviest' "$csv")"
     frame="$(awk -F, '/heaviest/ { sub(/^"frame /, "", $1); sub(/ .*/, "", $1); print $1; exit }' "$csv")"
-    copy="$(median 'memcpy 256000' "$csv")"
+    copy="$(stat median 'memcpy 256000' "$csv")"
     ratio="$(awk -v h="$heavy" -v c="$copy" 'BEGIN { printf "%.2f", h / c }')"
-    printf '| %s %s | %s | %s (frame %s) | %s | %s× |\n' "$compiler" "$type" "$quiet" "$heavy" \
-        "$frame" "$copy" "$ratio"
+    quietLeast="$(stat least '^"frame 0 ' "$csv")"
+    heavyLeast="$(stat least 'heaviest' "$csv")"
+    copyLeast="$(stat least 'memcpy 256000' "$csv")"
+    ratioLeast="$(awk -v h="$heavyLeast" -v c="$copyLeast" 'BEGIN { printf "%.2f", h / c }')"
+    printf '| %s %s | %s (%s) | %s (%s; frame %s) | %s (%s) | %s× (%s×) |\n' "$compiler" "$type" \
+        "$quiet" "$quietLeast" "$heavy" "$heavyLeast" "$frame" "$copy" "$copyLeast" "$ratio" \
+        "$ratioLeast"
 done
 echo
 first="$root/build-types/$compiler/${types[0]}/bin/orvanelle-capture"

@@ -23,8 +23,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/bench/virtual_screen.sh"
 seconds="${1:-20}"
 shift || true
-# The rest goes to the demo, e.g. --start 75 to measure a stretch where the
-# whole sky pans rather than the still opening.
+# The rest goes to the demo, e.g. --start 20 to measure a stretch where the
+# landscape pans rather than the still opening.
 demoOptions=("$@")
 demo="${DEMO:-$ROOT/build/bin/orvanelle}"
 bench="${BENCH:-$ROOT/build/bin/orvanelle-bench}"
