@@ -172,9 +172,10 @@ ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
 // address worked out while this row is written, which the bypassing
 // stores would otherwise wait for at every new page. With AVX2 the stores
 // are 32 bytes, half as many: written once every 16 ms from a cold cache,
-// the picture took a quarter less time so than 16 bytes at a time, the
+// the picture took about a quarter less time than with 16-byte stores, the
 // fetch ahead saving a little more.
-void streamRow(const std::uint32_t *from, std::uint32_t *to, int width, const void *ahead) {
+void streamRow(const std::uint32_t *from, std::uint32_t *to, int width,
+               [[maybe_unused]] const void *ahead) {
     int j = 0;
 #if defined(__SSE2__)
     if (ahead) _mm_prefetch(static_cast<const char *>(ahead), _MM_HINT_T0);
