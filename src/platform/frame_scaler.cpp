@@ -97,25 +97,9 @@ void buildAxis(Axis &axis, int picture, int sharp, int source) {
 
 using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
 
-// blendPixel on the eight pixels at a and b into to, the same sums in
-// 32-bit lanes. Vectors stay inside: passed or returned, they would change
-// the calling convention between the builds.
-[[gnu::always_inline]] inline void blendWords(const std::uint32_t *from, const std::uint32_t *next,
-                                              std::uint32_t w, std::uint32_t *to) {
-    Words a, b;
-    std::memcpy(&a, from, sizeof a);
-    std::memcpy(&b, next, sizeof b);
-    const Words redBlueMask = Words{} + 0xFF00FFu;
-    const Words greenMask = Words{} + 0xFF00u;
-    const std::uint32_t v = 256 - w;
-    const Words redBlue =
-        ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
-    const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
-    const Words mixed = redBlue | green;
-    std::memcpy(to, &mixed, sizeof mixed);
-}
-
-// blendWords with a weight of its own for each of the eight pixels.
+// blendPixel on the eight pixels at from and next into to, each with its
+// own weight, the same sums in 32-bit lanes. Vectors stay inside: passed or
+// returned, they would change the calling convention between the builds.
 [[gnu::always_inline]] inline void blendEachWord(const std::uint32_t *from,
                                                  const std::uint32_t *next,
                                                  const std::uint32_t *weight, std::uint32_t *to) {
@@ -131,6 +115,13 @@ using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
     const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
     const Words mixed = redBlue | green;
     std::memcpy(to, &mixed, sizeof mixed);
+}
+
+// blendEachWord with one weight for all eight pixels.
+[[gnu::always_inline]] inline void blendWords(const std::uint32_t *from, const std::uint32_t *next,
+                                              std::uint32_t w, std::uint32_t *to) {
+    const std::uint32_t weights[8] = {w, w, w, w, w, w, w, w};
+    blendEachWord(from, next, weights, to);
 }
 
 // One frame row across the picture's width: every frame column's run of
