@@ -35,8 +35,7 @@ SceneState stateAt(int n) {
     std::srand(firstSeed);
     setupBirds();
     SceneState state;
-    while (state.frame < n)
-        runPass(state);
+    runPassesUntil(state, n);
     return state;
 }
 

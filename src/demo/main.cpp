@@ -87,8 +87,7 @@ int main(int argc, char **argv) {
     if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return displayMonitorMissing() ? 2 : 1;
     setupBirds();
     SceneState state;
-    while (state.frame < options.startFrame)
-        runPass(state);
+    runPassesUntil(state, options.startFrame);
     // Frame n sounds from n / 60 s; from frame 0 the song stands there already.
     if (options.startFrame > 0)
         FMUSIC_SetTime(handle, double(options.startFrame) / framesPerSecond);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "effects/birds.h"
@@ -169,4 +171,40 @@ TEST(Frame, BirdsAppearInTheWaterWhenTheyFlyOverASourceRow) {
     }
     EXPECT_GT(reflected, 0);
 }
+TEST(Frame, PassesThatDoNotDrawLeadToTheFrameThatDrawnPassesDo) {
+    loadPattern();
+    // Ink on every caption line and a logo that is not flat, so that each
+    // layer shows in the frames compared.
+    for (int i = 0; i < textWidth * textHeight; i += 37)
+        text[i] = std::uint8_t(i % 251);
+    for (std::size_t i = 0; i < logoBytes; ++i)
+        logo[i] = std::uint8_t(i * 7);
+    // Before and just after the flock starts, the first panned frame, a
+    // caption, the beam, the closing captions over the logo.
+    for (const int n : {0, 5, 6, 7, 423, 801, 1628, 2600, 3681, 4527}) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        restartRandom();
+        setupBirds();
+        SceneState drawn;
+        while (drawn.frame < n)
+            runPass(drawn);
+        drawFrame(drawn);
+        const std::vector<std::uint32_t> want(pixel, pixel + screenPixels);
+        const int wantRandom = std::rand();
+
+        restartRandom();
+        setupBirds();
+        std::fill(pixel, pixel + screenPixels, 0x00ABCDEFu);
+        SceneState skipped;
+        runPassesUntil(skipped, n);
+        EXPECT_EQ(skipped.frame, drawn.frame);
+        EXPECT_EQ(skipped.scroll, drawn.scroll);
+        EXPECT_EQ(skipped.beamPos, drawn.beamPos);
+        EXPECT_EQ(skipped.wavePhase, drawn.wavePhase);
+        drawFrame(skipped);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), pixel));
+        EXPECT_EQ(std::rand(), wantRandom) << "the flock drew another number of random numbers";
+    }
+}
+
 } // namespace

@@ -51,8 +51,7 @@ SceneState runToFrame(int n) {
     restartRandom();
     setupBirds();
     SceneState state;
-    while (state.frame < n)
-        runPass(state);
+    runPassesUntil(state, n);
     drawFrame(state);
     return state;
 }

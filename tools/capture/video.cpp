@@ -53,8 +53,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
     loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
     setupBirds();
     SceneState state;
-    while (state.frame < job.frames.first)
-        runPass(state);
+    runPassesUntil(state, job.frames.first);
 
     Encoder encoder;
     if (!startEncoder(encoderJob, &encoder, error)) return false;
