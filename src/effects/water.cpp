@@ -15,15 +15,13 @@ constexpr int mirrorRow = 127;
 
 // The timeline moves the ripple's phase by waveStep over its fixed period,
 // so the phase only ever takes 50 values. All 50 phases' source rows are
-// worked out by waterSource itself when the first frame is drawn, so the
-// frames stay exactly what they were and no frame after it costs a sine. A
-// state off that grid (a test's, say) is worked out afresh each time.
+// worked out by waterSource itself when the program starts, so the frames
+// stay exactly what they were and no frame costs a sine. A state off that
+// grid (a test's, say) is worked out afresh each time.
 constexpr int tabledPeriod = SceneState{}.wavePeriod;
 constexpr int phaseSteps = static_cast<int>(1 / waveStep); // tabled phases per unit of phase
 static_assert(phaseSteps * waveStep == 1, "the phase must step by a whole fraction of a row");
 constexpr int tabledPhases = tabledPeriod * phaseSteps;
-int sourceRows[tabledPhases][waterRows];
-bool tabled = false;
 
 // Rewrites row `to` with the words of `from`, channel by channel. The
 // restrict promise (the caller never passes a row of the water itself) lets
@@ -60,6 +58,20 @@ void findSources(const SceneState &state, int *rows) {
     }
 }
 
+// Every tabled phase's source rows, worked out before main starts.
+struct SourceTable {
+    int rows[tabledPhases][waterRows];
+};
+const SourceTable sources = [] {
+    SourceTable table;
+    SceneState onGrid;
+    for (int phase = 0; phase < tabledPhases; ++phase) {
+        onGrid.wavePhase = static_cast<float>(double(phase) / phaseSteps);
+        findSources(onGrid, table.rows[phase]);
+    }
+    return table;
+}();
+
 // The tabled phase of state, 0-49, or -1 when its phase is off the grid.
 int tabledPhase(const SceneState &state) {
     const float steps = state.wavePhase * phaseSteps;
@@ -71,19 +83,10 @@ int tabledPhase(const SceneState &state) {
 } // namespace
 
 void drawWater(const SceneState &state) {
-    if (!tabled) {
-        SceneState onGrid = state;
-        onGrid.wavePeriod = tabledPeriod;
-        for (int phase = 0; phase < tabledPhases; ++phase) {
-            onGrid.wavePhase = static_cast<float>(double(phase) / phaseSteps);
-            findSources(onGrid, sourceRows[phase]);
-        }
-        tabled = true;
-    }
     int fresh[waterRows];
     const int *rows = fresh;
     if (const int phase = tabledPhase(state); phase >= 0)
-        rows = sourceRows[phase];
+        rows = sources.rows[phase];
     else
         findSources(state, fresh);
     // Top down: every source row lies above the water, so none is read
