@@ -89,6 +89,7 @@ void closeDisplay() {
     renderer = nullptr;
     surface = nullptr;
     window = nullptr;
+    presenter = Presenter::renderer;
 }
 
 [[noreturn]] void closeAndExit(int status = 0) {
