@@ -54,6 +54,11 @@ std::vector<std::uint32_t> across[2];
 std::vector<std::uint32_t> blended;   // a row blended from two, before it is streamed out
 constexpr std::size_t spareWords = 7; // what the last run's stores may pass the row's end by
 int frameWide = 0;
+// The frame scaleChanges scaled last, whether there is one since the tables
+// were built, and the stripes of each row in which the next one differs.
+std::vector<std::uint32_t> lastFrame;
+bool lastFrameHeld = false;
+std::vector<Stripes> changedRows;
 
 // The table for picture pixels from sharp pixels, sharp of them being
 // source pixels each repeated factor times. The sample position is rounded
@@ -259,6 +264,9 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     for (std::vector<std::uint32_t> &half : across)
         half.assign(std::size_t(fit.width) + spareWords, 0);
     frameWide = frameWidth;
+    lastFrame.assign(std::size_t(frameWidth) * std::size_t(frameHeight), 0);
+    changedRows.assign(std::size_t(frameHeight), 0);
+    lastFrameHeld = false;
 #if defined(ORVANELLE_AVX2_TARGET)
     stream = __builtin_cpu_supports("avx2") ? streamRowWide : streamRow;
 #endif
@@ -324,4 +332,24 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch, const 
         write(first, end);
     }
     finishStreaming();
+}
+
+void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+    const std::size_t rowWords = std::size_t(frameWide);
+    const std::size_t rowBytes = rowWords * sizeof *frame;
+    if (!lastFrameHeld) {
+        std::memcpy(lastFrame.data(), frame, rowBytes * changedRows.size());
+        lastFrameHeld = true;
+        scaleFrame(frame, to, pitch);
+        return;
+    }
+    // What changed is noted and taken into the kept frame at once.
+    for (std::size_t r = 0; r < changedRows.size(); ++r) {
+        const std::uint32_t *row = frame + r * rowWords;
+        std::uint32_t *before = lastFrame.data() + r * rowWords;
+        Stripes &changed = changedRows[r];
+        changed = std::memcmp(row, before, rowBytes) ? changedStripes(row, before, frameWide) : 0;
+        if (changed) std::memcpy(before, row, rowBytes);
+    }
+    scaleFrame(frame, to, pitch, changedRows.data());
 }

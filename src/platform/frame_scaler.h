@@ -16,9 +16,12 @@
 // stripe of a row reaches; scaleFrame then writes each output row (or the
 // parts of it that changed) from one frame row scaled across (a copy) or
 // from two of them blended, each frame row scaled across once per frame.
-// The output is written past the cache where the processor can (x86-64):
-// whoever shows the picture reads it next. Only prepareScaling allocates; it is called
-// when the picture's size changes, never per frame.
+// scaleChanges does the same for a display whose picture stays as it was
+// given (a window's surface): it keeps the frame it last scaled and writes
+// only where the next one differs. The output is written past the cache
+// where the processor can (x86-64): whoever shows the picture reads it
+// next. Only prepareScaling allocates; it is called when the picture's size
+// changes, never per frame.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +29,8 @@
 #include "platform/picture_fit.h"
 
 // Builds the tables for frames of frameWidth x frameHeight (positive) shown
-// at fit. Replaces the tables of any earlier call.
+// at fit. Replaces the tables of any earlier call, and forgets the frame
+// scaleChanges last scaled: the picture's place is taken to hold nothing.
 void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight);
 
 // A frame row's columns in 32 stripes, stripeWidth columns each from the
@@ -58,3 +62,11 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
 // the same as with changed null, which writes every pixel.
 void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
                 const Stripes *changed = nullptr);
+
+// scaleFrame of frame into to, writing only the output pixels that sample a
+// stripe that differs from the frame of the last call (every pixel on the
+// first call after prepareScaling). For a to that keeps what it was given
+// between calls: the result is then the whole picture of frame. Each row is
+// compared whole first, as most rows are the same as the last frame's and
+// those that are not differ in a stripe or two (birds, ripples).
+void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch);

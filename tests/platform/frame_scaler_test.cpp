@@ -234,11 +234,6 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
     const Pixel lone[] = {{0, 40}, {frameWidth - 1, 41}, {9, 120}, {10, 121}, {155, 150}};
     for (Pixel p : lone)
         b[std::size_t(p.y) * frameWidth + std::size_t(p.x)] ^= 0x00FF00FFu;
-    std::vector<Stripes> changed(frameHeight), none(frameHeight, 0);
-    for (int r = 0; r < frameHeight; ++r)
-        changed[std::size_t(r)] =
-            changedStripes(b.data() + std::size_t(r) * frameWidth,
-                           a.data() + std::size_t(r) * frameWidth, frameWidth);
     struct Case {
         int outputWidth, outputHeight;
     };
@@ -249,16 +244,26 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
         const PictureFit fit = fitPicture(c.outputWidth, c.outputHeight, frameWidth, frameHeight);
         const int pitch = fit.width;
         const std::size_t size = std::size_t(pitch) * std::size_t(fit.height);
+        auto unwritten = [](const std::vector<std::uint32_t> &picture) {
+            return std::size_t(std::count(picture.begin(), picture.end(), guard));
+        };
+        // The first frame after the tables are built is written whole, even
+        // one as black as a surface that was just cleared.
         prepareScaling(fit, frameWidth, frameHeight);
-        std::vector<std::uint32_t> picture(size);
-        scaleFrame(a.data(), picture.data(), pitch);
-        // Nothing changed: nothing is written at all.
+        const std::vector<std::uint32_t> black(a.size(), 0);
+        std::vector<std::uint32_t> picture(size, guard);
+        scaleChanges(black.data(), picture.data(), pitch);
+        EXPECT_EQ(unwritten(picture), 0u);
+        prepareScaling(fit, frameWidth, frameHeight);
+        std::fill(picture.begin(), picture.end(), guard);
+        scaleChanges(a.data(), picture.data(), pitch);
+        EXPECT_EQ(unwritten(picture), 0u);
+        // The same frame again: nothing is written at all.
         std::vector<std::uint32_t> untouched(size, guard);
-        scaleFrame(b.data(), untouched.data(), pitch, none.data());
-        EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(),
-                                [](std::uint32_t p) { return p == guard; }));
-        // Over a's picture, b with its changed stripes is b's full picture.
-        scaleFrame(b.data(), picture.data(), pitch, changed.data());
+        scaleChanges(a.data(), untouched.data(), pitch);
+        EXPECT_EQ(unwritten(untouched), size);
+        // Over a's picture, b's changes make b's full picture.
+        scaleChanges(b.data(), picture.data(), pitch);
         std::vector<std::uint32_t> full(size);
         scaleFrame(b.data(), full.data(), pitch);
         int wrong = 0;
@@ -267,14 +272,20 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
                 ADD_FAILURE() << "pixel " << i % std::size_t(pitch) << ", "
                               << i / std::size_t(pitch) << " kept from the frame before";
         EXPECT_EQ(wrong, 0);
-        // Over guards, what is written is the changed rows and little more
-        // than the lone pixels' stripes: no more than the three rows and
-        // five stripes of each, seams and blended rows on both sides
+        // And back: b was kept, so a's changes from it make a's picture.
+        scaleChanges(a.data(), picture.data(), pitch);
+        std::vector<std::uint32_t> fullA(size);
+        scaleFrame(a.data(), fullA.data(), pitch);
+        EXPECT_TRUE(picture == fullA) << "the frame before was not the one kept";
+        // Over guards, what b's changes write is the changed rows and little
+        // more than the lone pixels' stripes: no more than the three rows
+        // and five stripes of each, seams and blended rows on both sides
         // included, would cover.
+        prepareScaling(fit, frameWidth, frameHeight);
         std::vector<std::uint32_t> marked(size, guard);
-        scaleFrame(b.data(), marked.data(), pitch, changed.data());
-        const std::size_t written = std::size_t(std::count_if(
-            marked.begin(), marked.end(), [](std::uint32_t p) { return p != guard; }));
+        scaleChanges(a.data(), picture.data(), pitch);
+        scaleChanges(b.data(), marked.data(), pitch);
+        const std::size_t written = size - unwritten(marked);
         const double rowShare = double(fit.height) / frameHeight + 2;
         const double stripeShare = double(fit.width) * stripeWidth(frameWidth) / frameWidth + 2;
         EXPECT_LE(double(written), 3 * rowShare * fit.width + 5 * rowShare * stripeShare);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "platform/frame_scaler.h"
 #include "platform/gpu_probe.h"
@@ -45,11 +44,6 @@ int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
 Presenter presenter = Presenter::renderer;
 SDL_Surface *surface = nullptr; // the window's, on the surface path
-// The frame whose picture the surface holds, and the stripes of each row
-// in which the next frame differs from it: the rest is not written again.
-std::vector<std::uint32_t> shownFrame;
-std::vector<Stripes> changedRows;
-bool surfaceHoldsShown = false;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -117,7 +111,6 @@ bool fitToSurface() {
     fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
     prepareScaling(fit, frameWidth, frameHeight);
     SDL_FillRect(surface, nullptr, 0);
-    surfaceHoldsShown = false;
     return true;
 }
 
@@ -365,25 +358,10 @@ bool windowUnseen() {
 bool drawOnSurface(const std::uint32_t *buffer) {
     if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    // What changed is noted and taken into the shown frame at once. Most
-    // rows are the same as before, and those that are not differ in a
-    // stripe or two (birds, ripples): whole rows are compared first.
-    const std::size_t rowBytes = std::size_t(frameWidth) * sizeof *buffer;
-    for (int r = 0; surfaceHoldsShown && r < frameHeight; ++r) {
-        const std::uint32_t *row = buffer + std::size_t(r) * std::size_t(frameWidth);
-        std::uint32_t *before = shownFrame.data() + (row - buffer);
-        Stripes &changed = changedRows[std::size_t(r)];
-        changed = std::memcmp(row, before, rowBytes) ? changedStripes(row, before, frameWidth) : 0;
-        if (changed) std::memcpy(before, row, rowBytes);
-    }
-    if (!surfaceHoldsShown)
-        std::memcpy(shownFrame.data(), buffer, rowBytes * std::size_t(frameHeight));
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
-    scaleFrame(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch,
-               surfaceHoldsShown ? changedRows.data() : nullptr);
+    scaleChanges(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    surfaceHoldsShown = true;
     return true;
 }
 
@@ -460,9 +438,6 @@ int ptc_open(const char *title, int width, int height) {
     RandomShield shield;
     frameWidth = width;
     frameHeight = height;
-    shownFrame.assign(std::size_t(width) * std::size_t(height), 0);
-    changedRows.assign(std::size_t(height), 0);
-    surfaceHoldsShown = false;
     silenceSdlLog();
     int saved = muteStderr();
     monitorMissing = false;
