@@ -282,7 +282,11 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
     return changed;
 }
 
-void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch, const Stripes *changed) {
+namespace {
+// scaleFrame, writing only the output pixels that sample a stripe set in
+// changed (a word per frame row), or every pixel for changed null.
+void scaleStripes(const std::uint32_t *frame, std::uint32_t *to, int pitch,
+                  const Stripes *changed) {
     const int height = int(rows.from.size());
     // The rows held are last frame's: none is valid yet.
     int held[2] = {-1, -1};
@@ -333,6 +337,11 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch, const 
     }
     finishStreaming();
 }
+} // namespace
+
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+    scaleStripes(frame, to, pitch, nullptr);
+}
 
 void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     const std::size_t rowWords = std::size_t(frameWide);
@@ -340,7 +349,7 @@ void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     if (!lastFrameHeld) {
         std::memcpy(lastFrame.data(), frame, rowBytes * changedRows.size());
         lastFrameHeld = true;
-        scaleFrame(frame, to, pitch);
+        scaleStripes(frame, to, pitch, nullptr);
         return;
     }
     // What changed is noted and taken into the kept frame at once.
@@ -351,5 +360,5 @@ void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
         changed = std::memcmp(row, before, rowBytes) ? changedStripes(row, before, frameWide) : 0;
         if (changed) std::memcpy(before, row, rowBytes);
     }
-    scaleFrame(frame, to, pitch, changedRows.data());
+    scaleStripes(frame, to, pitch, changedRows.data());
 }

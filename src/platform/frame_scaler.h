@@ -53,15 +53,7 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
 // of a blended pixel is (a * (256 - w) + b * w + 128) / 256 rounded down,
 // w the weight 0-255 of the next pixel in 1/256: 0-255 for channels 0-255.
 // Does nothing before prepareScaling.
-//
-// changed, when given, holds a word for each frame row (see Stripes): the
-// stripes of the row that differ from those of the frame whose picture to
-// holds already. Only the output pixels that sample a changed stripe are
-// written then, so a quiet scene (a still sky over moving water, a few
-// birds) rewrites only the part of the picture that moved; the result is
-// the same as with changed null, which writes every pixel.
-void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch,
-                const Stripes *changed = nullptr);
+void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch);
 
 // scaleFrame of frame into to, writing only the output pixels that sample a
 // stripe that differs from the frame of the last call (every pixel on the
