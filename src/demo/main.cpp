@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
     handle = FMUSIC_LoadSong(files.song.c_str());
     FMUSIC_SetLooping(handle, loopForever);
     const AssetsRead read =
-        loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
+        loadAssets(assetPaths(files));
     if (options.verbose) {
         reportSound(files.song, options.mute, device);
         reportPicture(files.panorama, read.panorama, pictureBytes, "panorama");

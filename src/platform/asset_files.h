@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <string>
 
-constexpr const char *panoramaFile = "data/gfx.dat";
-constexpr const char *logoFile = "data/logo.dat";
-constexpr const char *captionFile = "data/texts.dat";
+#include "scene/assets.h"
+
+// The pictures' names are the scene's own defaults.
+constexpr const char *panoramaFile = AssetPaths{}.panorama;
+constexpr const char *logoFile = AssetPaths{}.logo;
+constexpr const char *captionFile = AssetPaths{}.captions;
 constexpr const char *songFile = "music/music.xm";
 
 // The install's share folder of the running program, ../share/orvanelle from
@@ -34,3 +37,8 @@ struct LocatedFiles {
     std::string panorama, logo, captions, song;
 };
 LocatedFiles locateFiles();
+
+// The pictures of files, as loadAssets takes them; valid while files is.
+inline AssetPaths assetPaths(const LocatedFiles &files) {
+    return {files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()};
+}

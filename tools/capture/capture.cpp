@@ -42,7 +42,7 @@ std::string frameFileName(int frame) {
 bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
                    std::string *error) {
     const LocatedFiles files = locateFiles();
-    loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
+    loadAssets(assetPaths(files));
     setupBirds();
     SceneState state;
     const int last = frames.lastFrame();

@@ -50,7 +50,7 @@ struct EncoderGuard {
 // Runs the loop over the range and feeds ffmpeg; the song track is ready.
 bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const LocatedFiles &files,
                   std::string *error) {
-    loadAssets({files.panorama.c_str(), files.logo.c_str(), files.captions.c_str()});
+    loadAssets(assetPaths(files));
     setupBirds();
     SceneState state;
     runPassesUntil(state, job.frames.first);
