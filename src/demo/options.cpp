@@ -1,6 +1,8 @@
 // options.cpp - the demo's command line through CLI11; see options.h.
 #include "options.h"
 
+#include "platform/pacer.h"
+
 #include <cmath>
 
 #include <CLI/CLI.hpp>
@@ -34,10 +36,10 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
     double seconds = 0;
     auto *start =
         app.add_option("--start", seconds, "Open SECONDS into the demo, with the song in step")
-            ->check(CLI::Range(0.0, double(lastStartFrame) / 60.0))
+            ->check(CLI::Range(0.0, double(lastNamedFrame) / framesPerSecond))
             ->type_name("SECONDS");
     app.add_option("--frame", options.startFrame, "Open at frame N (60 a second)")
-        ->check(CLI::Range(0, lastStartFrame))
+        ->check(CLI::Range(0, lastNamedFrame))
         ->type_name("N")
         ->excludes(start);
     app.add_flag("--mute", options.mute, "Open no sound device");
@@ -59,6 +61,6 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
             std::string(programName) + ": error: " + oneLine(e.what()) + "\n" + app.help();
         return parsed;
     }
-    if (start->count() > 0) options.startFrame = int(std::lround(seconds * 60.0));
+    if (start->count() > 0) options.startFrame = int(std::lround(seconds * framesPerSecond));
     return parsed;
 }

@@ -11,7 +11,7 @@
 
 #include <string>
 
-constexpr int lastStartFrame = 2147483646;
+#include "scene/scene.h"
 
 struct DemoOptions {
     bool windowed = false; // a resizable window instead of full screen
@@ -31,7 +31,7 @@ struct ParsedOptions {
 };
 
 // Reads argv[1, argc). --start SECONDS opens at frame 60 x SECONDS rounded to
-// the nearest (0 to lastStartFrame); --frame N names the frame itself; the
+// the nearest (0 to lastNamedFrame); --frame N names the frame itself; the
 // two exclude each other. --display takes 0 and up; whether that monitor
 // exists is known only once video starts.
 ParsedOptions parseOptions(int argc, const char *const *argv);

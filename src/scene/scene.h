@@ -20,6 +20,11 @@ struct SceneState {
     int wavePeriod = 25;     // period of the ripple phase; fixed
 };
 
+// The largest frame number the demo and its tools take from a user. Frames
+// are named as ints, and a video's frame count from 0 (last + 1) must fit
+// one too; reaching it takes hours of passes anyway.
+constexpr int lastNamedFrame = 2147483646;
+
 // How far the ripple's phase moves back each frame: half a row, so over the
 // fixed period it takes 50 values, which the water layer keeps.
 constexpr double waveStep = 0.5;

@@ -13,12 +13,13 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A whole decimal number 0-maxFrame; no sign, no other characters.
+// A whole decimal number 0-lastNamedFrame; no sign, no other characters.
 std::optional<int> parseNumber(std::string_view s) {
     if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
     long long value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || value > maxFrame) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || value > lastNamedFrame)
+        return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -40,8 +41,8 @@ std::optional<FrameRange> parseItem(std::string_view item, std::string *error) {
     const auto last =
         dash == std::string_view::npos ? first : parseNumber(trim(item.substr(dash + 1)));
     if (!first || !last) {
-        *error =
-            "not a frame number or range A-B (0 to " + std::to_string(maxFrame) + "): " + quoted;
+        *error = "not a frame number or range A-B (0 to " + std::to_string(lastNamedFrame) +
+                 "): " + quoted;
         return std::nullopt;
     }
     if (*last < *first) {

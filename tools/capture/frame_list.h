@@ -1,8 +1,8 @@
 // frame_list.h - the --frames argument: which frames of the timeline to keep.
 //
 // Grammar: items separated by commas, each a frame number N or an inclusive
-// range A-B with A <= B; numbers are decimal, 0 up to maxFrame. Spaces around
-// an item are allowed. Items may overlap and come in any order: the result is
+// range A-B with A <= B; numbers are decimal, 0 up to lastNamedFrame (see
+// scene.h). Spaces around an item are allowed. Items may overlap and come in any order: the result is
 // the union, as sorted ranges that neither overlap nor touch.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scene/scene.h"
 
 struct FrameRange {
     int first;
@@ -22,10 +24,6 @@ struct FrameList {
     bool contains(int frame) const;
     int lastFrame() const { return ranges.empty() ? -1 : ranges.back().last; }
 };
-
-// Frames are kept as ints, and a video's frame count, last - first + 1,
-// must fit in one too. Reaching the last takes hours of passes anyway.
-constexpr int maxFrame = 2147483646;
 
 // The parsed list, or nullopt with a one-line reason in *error.
 std::optional<FrameList> parseFrameList(std::string_view listText, std::string *error);
