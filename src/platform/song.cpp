@@ -5,15 +5,12 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/song_file.h"
 #include "platform/xm_check.h"
 
 struct FMUSIC_MODULE {
@@ -29,9 +26,6 @@ namespace {
 // libopenmpt's repeat counts: -1 for ever, 0 once.
 constexpr int repeatForever = -1;
 constexpr int playOnce = 0;
-// The XM header's song length and restart position, both u16.
-constexpr std::size_t songLengthOffset = 64;
-constexpr std::size_t restartOffset = 66;
 // A seek lands on a row's start; at most a row of samples (a fraction of a
 // second) is then decoded into this and dropped, in pieces.
 constexpr std::size_t skipFrames = 1024;
@@ -43,44 +37,6 @@ std::mutex lock;
 FMUSIC_MODULE *playing = nullptr;
 int rate = mixRate;
 float skipped[skipFrames * outputChannels];
-
-// Returns the whole file at path when it is a regular file of at most
-// maxSongBytes; otherwise an empty vector. Opened without blocking, so a
-// FIFO without a writer is refused rather than waited on.
-std::vector<std::uint8_t> readSongFile(const char *path) {
-    std::vector<std::uint8_t> bytes;
-    int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0) return bytes;
-    struct stat info {};
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        std::uint64_t(info.st_size) > maxSongBytes) {
-        ::close(file);
-        return bytes;
-    }
-    // The size can change while it is read: never read past the cap, and
-    // treat a file that grew past it as too big.
-    bytes.resize(std::size_t(info.st_size));
-    std::size_t got = 0;
-    bool failed = false;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > maxSongBytes) {
-                failed = true;
-                break;
-            }
-            bytes.resize(std::min(bytes.size() * 2, maxSongBytes + 1));
-        }
-        ssize_t n = ::read(file, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += std::size_t(n);
-    }
-    ::close(file);
-    if (failed || got > maxSongBytes) got = 0;
-    bytes.resize(got);
-    return bytes;
-}
 
 std::size_t mixLocked(FMUSIC_MODULE *song, float *out, std::size_t frames) {
     std::size_t done = 0;
@@ -136,11 +92,7 @@ FMUSIC_MODULE *openSong(const std::uint8_t *data, std::size_t size) {
     if (!module) return nullptr;
     // Notes struck before a seek's row sound on from where they would be.
     openmpt_module_ctl_set_boolean(module, "seek.sync_samples", 1);
-    unsigned length = unsigned(data[songLengthOffset]) | unsigned(data[songLengthOffset + 1]) << 8;
-    unsigned restart = unsigned(data[restartOffset]) | unsigned(data[restartOffset + 1]) << 8;
-    // A restart past the order list goes back to the start, as players do.
-    int restartOrder = restart < length ? int(restart) : 0;
-    return new FMUSIC_MODULE{module, restartOrder, false};
+    return new FMUSIC_MODULE{module, xmRestartOrder(data), false};
 }
 
 FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {

@@ -14,11 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/song_file.h"
 #include "platform/sound.h"
-
-// No real song comes near this (ours is under 2 MB); a bigger file, such as
-// /dev/zero or a huge sparse file put in a song's place, is refused unread.
-constexpr std::size_t maxSongBytes = std::size_t(32) << 20;
 
 // Checks data[0, size) with xmIsComplete and loads it. Returns the song, or
 // null when the bytes are not a whole, playable XM module.

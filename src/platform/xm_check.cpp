@@ -13,6 +13,9 @@ constexpr std::size_t versionOffset = 58;
 constexpr unsigned xmVersion = 0x0104;
 // The header size is counted from its own field.
 constexpr std::size_t headerSizeOffset = 60;
+// The order list's length and the restart position, u16 each.
+constexpr std::size_t songLengthOffset = 64;
+constexpr std::size_t restartOffset = 66;
 constexpr std::size_t patternCountOffset = 70;
 constexpr std::size_t instrumentCountOffset = 72;
 // The format's own limits.
@@ -103,4 +106,10 @@ bool xmIsComplete(const std::uint8_t *data, std::size_t size) {
         at += bodies;
     }
     return true;
+}
+
+int xmRestartOrder(const std::uint8_t *data) {
+    const unsigned length = read16(data, songLengthOffset);
+    const unsigned restart = read16(data, restartOffset);
+    return restart < length ? int(restart) : 0;
 }

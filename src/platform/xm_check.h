@@ -14,3 +14,8 @@
 // Returns true when data[0, size) is an XM 1.04 module whose declared parts
 // all fit within size bytes; bytes after the last part are allowed.
 bool xmIsComplete(const std::uint8_t *data, std::size_t size);
+
+// The order a looping module goes back to at its end: the header's restart
+// position, or 0 when that lies past the order list, as players do. For
+// data that xmIsComplete accepts.
+int xmRestartOrder(const std::uint8_t *data);

@@ -114,4 +114,26 @@ TEST(XmCheckTest, EveryCutOfAGoodModuleIsIncomplete) {
     EXPECT_FALSE(xmIsComplete(nullptr, 0));
 }
 
+TEST(XmCheckTest, RestartOrderIsTheHeadersWhenItLiesInTheOrderList) {
+    struct Case {
+        const char *name;
+        unsigned length, restart;
+        int order;
+    };
+    // Both fields are 16 bits: the high bytes count.
+    const Case cases[] = {
+        {"from the start", 4, 0, 0},           {"the last order", 4, 3, 3},
+        {"just past the list", 4, 4, 0},       {"far past the list", 4, 200, 0},
+        {"high bytes of both", 300, 257, 257}, {"high byte past the list", 256, 256, 0},
+    };
+    const Bytes good = makeTestModule();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        set16(bytes, 64, c.length);
+        set16(bytes, 66, c.restart);
+        EXPECT_EQ(xmRestartOrder(bytes.data()), c.order);
+    }
+}
+
 } // namespace

@@ -6,7 +6,8 @@
 // FMUSIC_PlaySong hands the song over and the page starts it with the
 // timeline (orvanelle_begin), at the timeline's point of the loop; the
 // timeline owns the song's position, so FMUSIC_SetTime moves only a song
-// already playing. Files over the decoder's cap are refused unread.
+// already playing. The file is read by the native decoder's rules
+// (song_file.h).
 //
 // Decoding happens in the worklet, outside this program: mixSong is not
 // provided on the web.
@@ -14,12 +15,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "platform/song.h" // the file cap the native decoder keeps
+#include "platform/song_file.h"
 #include "platform/web/page.h"
 #include "platform/xm_check.h"
 
@@ -33,21 +31,6 @@ namespace {
 bool device = false;
 // The song handed to the page.
 FMUSIC_MODULE *playing = nullptr;
-
-// Returns the whole file, or an empty vector when it cannot be read.
-std::vector<std::uint8_t> readWhole(const char *path) {
-    std::vector<std::uint8_t> bytes;
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file) return bytes;
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) bytes.clear();
-    return bytes;
-}
 
 } // namespace
 
@@ -66,11 +49,7 @@ void FSOUND_Close() {
 
 FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
     if (!path) return nullptr;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > maxSongBytes)
-        return nullptr;
-    std::vector<std::uint8_t> bytes = readWhole(path);
+    std::vector<std::uint8_t> bytes = readSongFile(path);
     if (!xmIsComplete(bytes.data(), bytes.size())) return nullptr;
     return new FMUSIC_MODULE{std::move(bytes), false};
 }

@@ -1,0 +1,16 @@
+// song_file.h - a song's file read whole, by the same rules on every
+// platform: the native decoder and the browser's loader alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// No real song comes near this (ours is under 2 MB); a bigger file, such as
+// /dev/zero or a huge sparse file put in a song's place, is refused unread.
+constexpr std::size_t maxSongBytes = std::size_t(32) << 20;
+
+// Returns the whole file at path when it is a regular file of at most
+// maxSongBytes; otherwise an empty vector. Opened without blocking, so a
+// FIFO without a writer is refused rather than waited on.
+std::vector<std::uint8_t> readSongFile(const char *path);
