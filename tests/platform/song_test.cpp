@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -170,22 +169,12 @@ TEST_F(SoundTest, FilesThatAreNotRegularOrTooBigAreRefusedUnread) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A sparse file far over the cap, which reading whole would exhaust memory
     // on; it starts like a real song, so only its size can refuse it.
-    const fs::path huge = scratch.path / "huge.xm";
-    {
-        std::vector<std::uint8_t> start = makeTestModule();
-        std::ofstream(huge, std::ios::binary)
-            .write(reinterpret_cast<const char *>(start.data()), std::streamsize(start.size()));
-    }
+    const std::vector<std::uint8_t> start = makeTestModule();
+    const fs::path huge = write("huge.xm", start);
     fs::resize_file(huge, std::uintmax_t(64) << 30);
     // Just over the cap, and exactly at it: the cap is the size, inclusive.
-    const fs::path over = scratch.path / "over.xm";
-    const fs::path atCap = scratch.path / "at-cap.xm";
-    {
-        std::vector<std::uint8_t> start = makeTestModule();
-        for (const fs::path &path : {over, atCap})
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(start.data()), std::streamsize(start.size()));
-    }
+    const fs::path over = write("over.xm", start);
+    const fs::path atCap = write("at-cap.xm", start);
     fs::resize_file(over, maxSongBytes + 1);
     fs::resize_file(atCap, maxSongBytes);
     const struct {
