@@ -20,7 +20,16 @@ constexpr int shownFrames[] = {0, 1628, 3681, 4527, 4736};
 constexpr int shownCount = sizeof shownFrames / sizeof shownFrames[0];
 
 SceneState states[shownCount];
-std::string path;
+
+// The file each input is written to, made on the first input and removed
+// when the process exits normally: a fuzzing run, or every replay of the
+// corpus, would otherwise leave one behind in /tmp (a crash still does).
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+} scratch;
 
 void prepare() {
     SceneState state;
@@ -33,12 +42,13 @@ void prepare() {
     int file = mkstemp(name);
     if (file < 0) std::abort();
     close(file);
-    path = name;
+    scratch.path = name;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (path.empty()) prepare();
+    if (scratch.path.empty()) prepare();
+    const std::string &path = scratch.path;
     std::FILE *file = std::fopen(path.c_str(), "wb");
     // An empty input may come as a null pointer, which fwrite must not see.
     if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)

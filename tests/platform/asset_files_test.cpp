@@ -6,7 +6,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -16,25 +17,19 @@ namespace fs = std::filesystem;
 class LocateFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("orvanelle-locate-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        share = root / "share" / "orvanelle";
-        fs::create_directories(root / "work");
+        share = scratch.path / "share" / "orvanelle";
+        fs::create_directories(scratch.path / "work");
         previous = fs::current_path();
-        fs::current_path(root / "work");
+        fs::current_path(scratch.path / "work");
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(root);
-    }
+    // The folder goes with the fixture, after this has stepped out of it.
+    void TearDown() override { fs::current_path(previous); }
     static void put(const fs::path &path) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "x";
     }
 
-    fs::path root;
+    TempDir scratch;
     fs::path share;
     fs::path previous;
 };

@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -23,18 +26,17 @@ struct Node {
 
 class GpuProbeTest : public ::testing::Test {
   protected:
+    // A table's case starts afresh with TearDown() then SetUp(): a new folder.
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("orvanelle-gpu-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        scratch.emplace();
         fs::create_directories(nodes());
         fs::create_directories(classes());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { scratch.reset(); }
 
-    fs::path nodes() const { return root / "dev" / "dri"; }
-    fs::path classes() const { return root / "sys" / "class" / "drm"; }
+    const fs::path &root() const { return scratch->path; }
+    fs::path nodes() const { return root() / "dev" / "dri"; }
+    fs::path classes() const { return root() / "sys" / "class" / "drm"; }
 
     void add(const Node &node) {
         const fs::path file = nodes() / node.name;
@@ -49,7 +51,7 @@ class GpuProbeTest : public ::testing::Test {
 
     bool probe() const { return gpuPresent(nodes().c_str(), classes().c_str()); }
 
-    fs::path root;
+    std::optional<TempDir> scratch;
 };
 
 TEST_F(GpuProbeTest, OnlyAUsableRenderNodeOfAGpuDriverCounts) {
@@ -87,9 +89,9 @@ TEST_F(GpuProbeTest, ANodeThisProcessCannotOpenDoesNotCount) {
 }
 
 TEST_F(GpuProbeTest, MissingFoldersMeanNoGpu) {
-    EXPECT_FALSE(gpuPresent((root / "nowhere").c_str(), classes().c_str()));
+    EXPECT_FALSE(gpuPresent((root() / "nowhere").c_str(), classes().c_str()));
     add({"renderD128", "amdgpu", true});
-    EXPECT_FALSE(gpuPresent(nodes().c_str(), (root / "nowhere").c_str()));
+    EXPECT_FALSE(gpuPresent(nodes().c_str(), (root() / "nowhere").c_str()));
 }
 
 } // namespace

@@ -29,10 +29,12 @@ constexpr PacerClock fakeClock{readFake, sleepFake};
 
 class PacerTest : public ::testing::Test {
   protected:
+    // Also called by table tests to start each case afresh.
     void SetUp() override {
         fakeNow = 5 * nanosPerSecond; // any start: the grid is relative
         oversleep = 0;
         sleepTargets.clear();
+        pacer = Pacer{};
     }
 
     // Paces frames frames, each taking work ns of drawing before the wait;
@@ -79,7 +81,6 @@ TEST_F(PacerTest, NoDriftOverAMinute) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        pacer = Pacer{};
         oversleep = c.oversleep;
         std::vector<std::int64_t> shown = run(3601, c.work);
         std::int64_t span = shown.back() - shown.front();
@@ -114,7 +115,6 @@ TEST_F(PacerTest, LateFrameKeepsTheGridUpToTheCatchUpLimit) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        pacer = Pacer{};
         run(10, 2 * ms);
         std::int64_t origin = pacer.origin;
         fakeNow = frameDeadline(pacer, 10) + c.late;
@@ -216,6 +216,12 @@ const FlipCase flipCases[] = {
 
 class FlipJudgeTest : public PacerTest {
   protected:
+    // Sleeps that wake 50 us late, as real ones do.
+    void SetUp() override {
+        PacerTest::SetUp();
+        oversleep = 50'000;
+    }
+
     // Runs frames frames on display, presenting after each wait; returns
     // when each frame's flip returned, i.e. when it was shown.
     std::vector<std::int64_t> present(const FlipCase &c, int frames) {
@@ -245,8 +251,6 @@ TEST_F(FlipJudgeTest, NoFrameEarlyAndAMinuteIsAMinute) {
     for (const FlipCase &c : flipCases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        pacer = Pacer{};
-        oversleep = 50'000;
         std::vector<std::int64_t> shown = present(c, c.spanFrom + 3601);
         for (std::size_t n = 1; n < shown.size(); ++n)
             ASSERT_GE(shown[n] - shown[0], std::int64_t(n) * nanosPerSecond / framesPerSecond)
@@ -271,7 +275,6 @@ TEST_F(FlipJudgeTest, TrustEndsAtTheFirstEarlyFlip) {
     // Trusted 60 Hz flips that start returning at once with no word from
     // the display (a compositor taking over, say): the first of them shows
     // its frame flipMargin early, and none after it is early.
-    oversleep = 50'000;
     FlipCase steady{"", at60, -1, 0, -1, {}, 0, true, true, -1};
     present(steady, 600);
     ASSERT_TRUE(pacer.trusted);
@@ -291,7 +294,6 @@ TEST_F(FlipJudgeTest, TrustEndsAtTheFirstEarlyFlip) {
 }
 
 TEST_F(FlipJudgeTest, AnUnseenSpellStartsTheJudgingOver) {
-    oversleep = 50'000;
     FlipCase steady{"", at60, -1, 0, -1, {}, 0, true, true, -1};
     present(steady, 100);
     ASSERT_TRUE(pacer.trusted);

@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "temp_dir.h"
 #include "test_module.h"
 
 namespace {
@@ -26,22 +25,13 @@ constexpr int rate = mixRate;
 
 class SoundTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("orvanelle-sound-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const char *name, const std::vector<std::uint8_t> &bytes) {
-        fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        const fs::path path = scratch.path / name;
+        writeBytes(path, bytes);
         return path.string();
     }
 
-    fs::path dir;
+    TempDir scratch;
 };
 
 // Returns the largest absolute sample value of the next seconds of song.
@@ -114,8 +104,8 @@ TEST_F(SoundTest, BadSongFilesLoadAsNull) {
 }
 
 TEST_F(SoundTest, MissingPathsLoadAsNull) {
-    EXPECT_EQ(FMUSIC_LoadSong((dir / "absent.xm").c_str()), nullptr);
-    EXPECT_EQ(FMUSIC_LoadSong(dir.c_str()), nullptr); // a folder, not a file
+    EXPECT_EQ(FMUSIC_LoadSong((scratch.path / "absent.xm").c_str()), nullptr);
+    EXPECT_EQ(FMUSIC_LoadSong(scratch.path.c_str()), nullptr); // a folder, not a file
     EXPECT_EQ(FMUSIC_LoadSong(nullptr), nullptr);
 }
 
@@ -175,26 +165,16 @@ TEST_F(SoundTest, SongPlayedOnceFallsSilentAtItsEnd) {
 
 TEST_F(SoundTest, FilesThatAreNotRegularOrTooBigAreRefusedUnread) {
     // A FIFO with no writer would block a reader for ever.
-    const fs::path fifo = dir / "fifo.xm";
+    const fs::path fifo = scratch.path / "fifo.xm";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A sparse file far over the cap, which reading whole would exhaust memory
     // on; it starts like a real song, so only its size can refuse it.
-    const fs::path huge = dir / "huge.xm";
-    {
-        std::vector<std::uint8_t> start = makeTestModule();
-        std::ofstream(huge, std::ios::binary)
-            .write(reinterpret_cast<const char *>(start.data()), std::streamsize(start.size()));
-    }
+    const std::vector<std::uint8_t> start = makeTestModule();
+    const fs::path huge = write("huge.xm", start);
     fs::resize_file(huge, std::uintmax_t(64) << 30);
     // Just over the cap, and exactly at it: the cap is the size, inclusive.
-    const fs::path over = dir / "over.xm";
-    const fs::path atCap = dir / "at-cap.xm";
-    {
-        std::vector<std::uint8_t> start = makeTestModule();
-        for (const fs::path &path : {over, atCap})
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(start.data()), std::streamsize(start.size()));
-    }
+    const fs::path over = write("over.xm", start);
+    const fs::path atCap = write("at-cap.xm", start);
     fs::resize_file(over, maxSongBytes + 1);
     fs::resize_file(atCap, maxSongBytes);
     const struct {
@@ -203,7 +183,7 @@ TEST_F(SoundTest, FilesThatAreNotRegularOrTooBigAreRefusedUnread) {
     } refused[] = {
         {"/dev/zero", "/dev/zero"},
         {"a FIFO", fifo.string()},
-        {"a folder", dir.string()},
+        {"a folder", scratch.path.string()},
         {"a 64 GB sparse file", huge.string()},
         {"one byte over the cap", over.string()},
     };

@@ -22,6 +22,18 @@ void set32(Bytes &bytes, std::size_t at, std::uint32_t v) {
     set16(bytes, at + 2, v >> 16);
 }
 
+// Gives the instrument a second sample, a copy of the first one's 40-byte
+// header placed after it; the first body is 10 bytes long and the second
+// secondLength, so the bodies' lengths are summed by the check.
+void twoSamples(Bytes &bytes, const TestModuleLayout &layout, std::uint32_t secondLength) {
+    const Bytes header(bytes.begin() + std::ptrdiff_t(layout.sampleStart - 40),
+                       bytes.begin() + std::ptrdiff_t(layout.sampleStart));
+    bytes.insert(bytes.begin() + std::ptrdiff_t(layout.sampleStart), header.begin(), header.end());
+    set16(bytes, layout.instrumentStart + 27, 2);
+    set32(bytes, layout.instrumentStart + 263, 10);
+    set32(bytes, layout.sampleStart, secondLength);
+}
+
 struct Damage {
     const char *name;
     std::function<void(Bytes &, const TestModuleLayout &)> apply;
@@ -63,15 +75,7 @@ TEST(XmCheckTest, JudgesDamagedCopies) {
         // The next two wrap a 32-bit size_t: 10 + 0xFFFFFFF8 is 2 there, and
         // an empty instrument's step of 0xFFFFFFF0 takes `at` back 16 bytes.
         {"two sample bodies whose sum passes 4 GiB",
-         [](Bytes &b, const TestModuleLayout &l) {
-             Bytes second(b.begin() + std::ptrdiff_t(l.sampleStart - 40),
-                          b.begin() + std::ptrdiff_t(l.sampleStart));
-             b.insert(b.begin() + std::ptrdiff_t(l.sampleStart), second.begin(), second.end());
-             set16(b, l.instrumentStart + 27, 2);
-             set32(b, l.instrumentStart + 263, 10);
-             set32(b, l.sampleStart, 0xFFFFFFF8u);
-         },
-         false},
+         [](Bytes &b, const TestModuleLayout &l) { twoSamples(b, l, 0xFFFFFFF8u); }, false},
         {"instrument without samples, header near 4 GiB",
          [](Bytes &b, const TestModuleLayout &l) {
              set32(b, l.instrumentStart, 0xFFFFFFF0u);
@@ -79,15 +83,7 @@ TEST(XmCheckTest, JudgesDamagedCopies) {
          },
          false},
         {"two sample bodies that fit",
-         [](Bytes &b, const TestModuleLayout &l) {
-             Bytes second(b.begin() + std::ptrdiff_t(l.sampleStart - 40),
-                          b.begin() + std::ptrdiff_t(l.sampleStart));
-             b.insert(b.begin() + std::ptrdiff_t(l.sampleStart), second.begin(), second.end());
-             set16(b, l.instrumentStart + 27, 2);
-             set32(b, l.instrumentStart + 263, 10);
-             set32(b, l.sampleStart, 22);
-         },
-         true},
+         [](Bytes &b, const TestModuleLayout &l) { twoSamples(b, l, 22); }, true},
         {"instrument without samples, short header",
          [](Bytes &b, const TestModuleLayout &l) {
              b.resize(l.instrumentStart + 29);

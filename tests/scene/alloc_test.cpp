@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "effects/birds.h"
+#include "sanitizers.h"
 #include "scene/assets.h"
 #include "scene/loop.h"
-#include "effects/birds.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -77,14 +78,8 @@ void operator delete[](void *p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 
-// GCC names AddressSanitizer by a macro, Clang by a feature test.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && !defined(UNDER_ASAN)
-#define COUNTS_MALLOC 1
+// AddressSanitizer's runtime owns malloc: only outside it are these replaced.
+#if !ORVANELLE_ASAN
 // glibc's own entry points, which the replacements forward to.
 extern "C" void *__libc_malloc(std::size_t);
 extern "C" void *__libc_calloc(std::size_t, std::size_t);
@@ -108,7 +103,7 @@ TEST(Allocation, TheCountersSeeAnAllocation) {
     const long before = newCalls;
     ::operator delete(::operator new(sizeof(int)));
     EXPECT_EQ(newCalls, before + 1);
-#ifdef COUNTS_MALLOC
+#if !ORVANELLE_ASAN
     const long mallocBefore = mallocCalls;
     void *(*volatile allocate)(std::size_t) = std::malloc;
     std::free(allocate(16));

@@ -6,13 +6,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <random>
 
+#include "effects/birds.h"
 #include "scene/assets.h"
 #include "scene/frame.h"
 #include "scene/loop.h"
-#include "effects/birds.h"
 
 std::uint8_t patternRed(int column, int) {
     return static_cast<std::uint8_t>(column & 255);
@@ -54,26 +52,6 @@ SceneState runToFrame(int n) {
     runPassesUntil(state, n);
     drawFrame(state);
     return state;
-}
-
-TempDir::TempDir() {
-    std::random_device device;
-    for (;;) {
-        path =
-            std::filesystem::temp_directory_path() / ("orvanelle-test-" + std::to_string(device()));
-        if (std::filesystem::create_directory(path)) break;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-void writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<std::uint32_t> readPngWords(const std::filesystem::path &path, int *width,

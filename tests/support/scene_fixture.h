@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/scene.h"
+#include "temp_dir.h"
 
 // Panorama bytes that give every (column, row, channel) its own value, so an
 // off-by-one column or row, or a red/blue swap, changes what is read:
@@ -29,17 +30,6 @@ void restartRandom();
 // the frame loop until `pixel` holds frame n. Returns the state for frame n,
 // before its advance.
 SceneState runToFrame(int n);
-
-// A fresh folder under the system's temporary folder, removed on scope exit.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::filesystem::path path;
-};
-
-void writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
 
 // The words of an 8-bit RGB PNG as 0x00RRGGBB, or empty if it cannot be read;
 // width and height are set when it can.

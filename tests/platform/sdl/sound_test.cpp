@@ -7,37 +7,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "temp_dir.h"
 #include "test_module.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class SoundDeviceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("orvanelle-device-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        const std::vector<std::uint8_t> bytes = makeTestModule();
-        std::ofstream(dir / "song.xm", std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    void TearDown() override {
-        FSOUND_Close();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { writeBytes(scratch.path / "song.xm", makeTestModule()); }
+    // The device closes before the fixture, and with it the folder, goes.
+    void TearDown() override { FSOUND_Close(); }
 
-    std::string songPath() const { return (dir / "song.xm").string(); }
+    std::string songPath() const { return (scratch.path / "song.xm").string(); }
 
-    fs::path dir;
+    TempDir scratch;
 };
 
 TEST_F(SoundDeviceTest, PlaysThroughADeviceAndCloses) {
