@@ -43,9 +43,6 @@ constexpr int panoramaHeight = 128;
 constexpr double windowWait = 20;
 constexpr double exitWait = 20;
 constexpr double failureWait = 10;
-// --start computes every earlier pass before the first frame shows: 3,600
-// of them take seconds in the sanitizer build on a busy machine.
-constexpr double startWait = 90;
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -784,7 +781,7 @@ TEST_F(DemoTest, StartOpensAtTheFrameTheCaptureDrawsThere) {
     constexpr int start = 3600; // beam and birds on screen
     ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60", "--mute"}), 0u)
         << demoOutput(run);
-    const Screenshot shot = waitForPicture(screen.display, startWait);
+    const Screenshot shot = waitForPicture(screen.display, windowWait);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     ASSERT_EQ(shot.width, screenWide);
@@ -809,7 +806,7 @@ TEST_F(DemoTest, StartPlaysTheSongFromTheSamePoint) {
     const fs::path sound = workDir / "sound.raw";
     ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
         << demoOutput(run);
-    waitForPicture(screen.display, startWait);
+    waitForPicture(screen.display, windowWait);
     sleepSeconds(2);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
