@@ -1,4 +1,4 @@
-// x_session.cpp - Xvfb, child processes, xdotool, Xlib and the XWD format.
+// x_session.cpp - Xvfb, child processes, xdotool and Xlib.
 #include "x_session.h"
 
 #include <X11/Xlib.h>
@@ -66,10 +66,6 @@ Window findWindow(Display *x, const char *title) {
     }
     if (children) XFree(children);
     return found;
-}
-
-std::uint32_t bigEndian32(const unsigned char *p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
 int lowestBit(std::uint32_t mask) {
@@ -270,52 +266,7 @@ bool requestClose(const std::string &display, unsigned long window) {
 }
 
 Screenshot takeScreenshot(const std::string &display) {
-    Screenshot shot;
-    char path[] = "/tmp/orvanelle-shot-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return shot;
-    close(fd);
-    bool taken = runTool(display, {XWD_PROGRAM, "-root", "-silent", "-out", path}) == 0;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
-    unlink(path);
-    // The XWD header: 25 big-endian 32-bit fields, then the window name,
-    // then ncolors 12-byte colour entries, then the image.
-    constexpr std::size_t fields = 25;
-    if (!taken || file.size() < fields * 4) return shot;
-    auto field = [&](int i) { return bigEndian32(&file[std::size_t(i) * 4]); };
-    std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
-                  byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
-                  redMask = field(14), greenMask = field(15), blueMask = field(16),
-                  colours = field(19);
-    constexpr std::uint32_t zPixmap = 2;
-    std::size_t start = headerSize + std::size_t(colours) * 12;
-    // A root capture with a window of another visual on it (a window, not
-    // full screen) comes as packed 24-bit pixels, its lines still padded to
-    // 4 bytes a pixel; a full-screen one as 32-bit pixels.
-    const std::uint32_t pixelBytes = bitsPerPixel / 8;
-    if (format != zPixmap || (bitsPerPixel != 32 && bitsPerPixel != 24) ||
-        file.size() < start + std::size_t(bytesPerLine) * height)
-        return shot;
-    shot.width = int(width);
-    shot.height = int(height);
-    shot.pixels.resize(std::size_t(width) * height);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned char *p = &file[start + y * bytesPerLine + x * pixelBytes];
-            const std::uint32_t top = pixelBytes == 4 ? p[3] : 0;
-            std::uint32_t value = byteOrder == 0
-                                      ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                            std::uint32_t(p[2]) << 16 | top << 24
-                                      : (pixelBytes == 4 ? bigEndian32(p)
-                                                         : std::uint32_t(p[0]) << 16 |
-                                                               std::uint32_t(p[1]) << 8 | p[2]);
-            std::uint32_t r = (value & redMask) >> lowestBit(redMask);
-            std::uint32_t g = (value & greenMask) >> lowestBit(greenMask);
-            std::uint32_t b = (value & blueMask) >> lowestBit(blueMask);
-            shot.pixels[std::size_t(y) * width + x] = r << 16 | g << 8 | b;
-        }
-    return shot;
+    return grabScreen(display, 0, -1);
 }
 
 Screenshot waitForPicture(const std::string &display, double seconds) {
@@ -339,10 +290,11 @@ Screenshot grabScreen(const std::string &display, int top, int rows, Clock::time
     XWindowAttributes attributes{};
     XImage *image = nullptr;
     if (XGetWindowAttributes(x, root, &attributes)) {
-        *before = Clock::now();
+        if (rows < 0) rows = attributes.height - top;
+        if (before) *before = Clock::now();
         image = XGetImage(x, root, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes,
                           ZPixmap);
-        *after = Clock::now();
+        if (after) *after = Clock::now();
     }
     if (image) {
         shot.width = image->width;

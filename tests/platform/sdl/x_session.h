@@ -71,7 +71,7 @@ struct Screenshot {
     std::vector<std::uint32_t> pixels; // 0x00RRGGBB, row-major
 };
 
-// Captures the whole screen with xwd; width 0 on failure.
+// Captures the whole screen (grabScreen of every row); width 0 on failure.
 Screenshot takeScreenshot(const std::string &display);
 
 // Captures the screen until some pixel is lit, for up to seconds; returns
@@ -79,9 +79,10 @@ Screenshot takeScreenshot(const std::string &display);
 // seconds to show the first frame (a software OpenGL driver compiling its
 // shaders), so a fixed wait would test the machine, not the demo.
 Screenshot waitForPicture(const std::string &display, double seconds);
-// Captures rows top to top + rows - 1 of the screen, whole width, in one X
-// request, so at one moment between *before and *after, the steady clock's
-// readings around that request; width 0 on failure.
+// Captures rows top to top + rows - 1 of the screen (rows -1: to its
+// bottom), whole width, in one X request, so at one moment between *before
+// and *after, the steady clock's readings around that request when they
+// are given; width 0 on failure.
 Screenshot grabScreen(const std::string &display, int top, int rows,
-                      std::chrono::steady_clock::time_point *before,
-                      std::chrono::steady_clock::time_point *after);
+                      std::chrono::steady_clock::time_point *before = nullptr,
+                      std::chrono::steady_clock::time_point *after = nullptr);
