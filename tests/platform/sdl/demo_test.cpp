@@ -82,18 +82,29 @@ std::vector<std::uint32_t> readFramePng(const fs::path &path) {
     return words;
 }
 
+// Runs the capture tool in workDir for frames first to last into out.
+bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out) {
+    const std::string command = "cd '" + workDir.string() +
+                                "' && '" ORVANELLE_CAPTURE_PATH "' --frames " +
+                                std::to_string(first) + "-" + std::to_string(last) + " --out '" +
+                                out.string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Frame n as captureFrames wrote it into out; empty if it is not there.
+std::vector<std::uint32_t> capturedFrame(const fs::path &out, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", n);
+    return readFramePng(out / name);
+}
+
 // Frames 0 to last as the capture tool renders them in workDir; empty on failure.
 std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, int last) {
-    fs::path out = workDir / "capture";
-    std::string command = "cd '" + workDir.string() +
-                          "' && '" ORVANELLE_CAPTURE_PATH "' --frames 0-" + std::to_string(last) +
-                          " --out '" + out.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    const fs::path out = workDir / "capture";
+    if (!captureFrames(workDir, 0, last, out)) return {};
     std::vector<std::vector<std::uint32_t>> frames;
     for (int n = 0; n <= last; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", n);
-        frames.push_back(readFramePng(out / name));
+        frames.push_back(capturedFrame(out, n));
         if (frames.back().empty()) return {};
     }
     return frames;
@@ -738,31 +749,15 @@ TEST_F(DemoTest, WithoutTheFocusAWindowKeepsDrawingAndFullScreenStops) {
     }
 }
 
-// The screen's 320x200 frame: the top-left pixel of each 5x6 block.
-std::vector<std::uint32_t> frameOnScreen(const Screenshot &shot) {
-    std::vector<std::uint32_t> frame(std::size_t(frameWidth) * frameHeight);
-    for (int row = 0; row < frameHeight; ++row)
-        for (int column = 0; column < frameWidth; ++column)
-            frame[std::size_t(row) * frameWidth + column] =
-                shot.pixels[std::size_t(row * blockHeight) * screenWide + column * blockWidth];
-    return frame;
-}
-
-// Which of frames first to first + count - 1, captured by program in
-// workDir, the screen shows exactly; -1 for none.
-int matchingFrame(const std::string &capture, const fs::path &workDir, const Screenshot &shot,
-                  int first, int count) {
+// Which of frames first to first + count - 1, captured in workDir, a grab
+// of the whole screen shows exactly; -1 for none. One frame is read at a
+// time: hundreds of them would take hundreds of megabytes.
+int matchingFrame(const fs::path &workDir, const Screenshot &shot, int first, int count) {
     const fs::path out = workDir / "frames";
-    const std::string command = "cd '" + workDir.string() + "' && '" + capture + "' --frames " +
-                                std::to_string(first) + "-" + std::to_string(first + count - 1) +
-                                " --out '" + out.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return -1;
-    const std::vector<std::uint32_t> seen = frameOnScreen(shot);
-    for (int n = first; n < first + count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", n);
-        if (readFramePng(out / name) == seen) return n;
-    }
+    if (!captureFrames(workDir, first, first + count - 1, out)) return -1;
+    const std::vector<std::uint32_t> seen = frameRowsOnScreen(shot);
+    for (int n = first; n < first + count; ++n)
+        if (capturedFrame(out, n) == seen) return n;
     return -1;
 }
 
@@ -785,7 +780,7 @@ TEST_F(DemoTest, StartOpensAtTheFrameTheCaptureDrawsThere) {
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     ASSERT_EQ(shot.width, screenWide);
-    const int shown = matchingFrame(ORVANELLE_CAPTURE_PATH, workDir, shot, start, 600);
+    const int shown = matchingFrame(workDir, shot, start, 600);
     EXPECT_GE(shown, start) << "the screen shows none of frames 3600-4199";
 }
 
@@ -856,7 +851,7 @@ TEST_F(DemoTest, InstalledDemoRunsFromTheRootFolder) {
     ASSERT_EQ(shot.width, screenWide);
     // One of the first frames, exactly as the checkout's capture draws it.
     copyAssets(workDir / "checkout");
-    EXPECT_GE(matchingFrame(ORVANELLE_CAPTURE_PATH, workDir / "checkout", shot, 0, 600), 0);
+    EXPECT_GE(matchingFrame(workDir / "checkout", shot, 0, 600), 0);
 }
 
 } // namespace
