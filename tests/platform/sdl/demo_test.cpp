@@ -151,31 +151,17 @@ class DemoTest : public ::testing::Test {
             .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    // Starts the server and the demo with arguments and waits for its
-    // window; returns it. With preload, the demo alone runs with that
-    // library preloaded.
+    // Starts the server and the demo with arguments (and environment's
+    // NAME=value entries for the demo alone) and waits for its window;
+    // returns it.
     unsigned long startOnScreen(int width = screenWide, int height = screenTall,
                                 const std::vector<std::string> &arguments = {},
                                 const std::string &diskAudioFile = "/dev/null",
-                                const char *preload = nullptr) {
+                                const std::vector<std::string> &environment = {}) {
         screen = startVirtualScreen(width, height);
         if (screen.pid <= 0) return 0;
-        const char *sanitizerOptions = std::getenv("ASAN_OPTIONS");
-        std::string savedOptions = sanitizerOptions ? sanitizerOptions : "";
-        if (preload) {
-            setenv("LD_PRELOAD", preload, 1);
-            // A preloaded library comes before AddressSanitizer's runtime.
-            setenv("ASAN_OPTIONS", (savedOptions + ":verify_asan_link_order=0").c_str(), 1);
-        }
         run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, arguments,
-                        diskAudioFile);
-        if (preload) {
-            unsetenv("LD_PRELOAD");
-            if (sanitizerOptions)
-                setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
-            else
-                unsetenv("ASAN_OPTIONS");
-        }
+                        diskAudioFile, environment);
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
 
@@ -373,10 +359,14 @@ TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
     // each frame is presented.
     ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
     fs::path log = workDir / "interposer.log";
-    setenv("ORVANELLE_INTERPOSER_LOG", log.c_str(), 1);
-    unsigned long window =
-        startOnScreen(screenWide, screenTall, {}, "/dev/null", ORVANELLE_RANDOM_INTERPOSER_PATH);
-    unsetenv("ORVANELLE_INTERPOSER_LOG");
+    const char *sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    // A preloaded library comes before AddressSanitizer's runtime.
+    const std::vector<std::string> environment{
+        "LD_PRELOAD=" ORVANELLE_RANDOM_INTERPOSER_PATH,
+        "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+            ":verify_asan_link_order=0",
+        "ORVANELLE_INTERPOSER_LOG=" + log.string()};
+    unsigned long window = startOnScreen(screenWide, screenTall, {}, "/dev/null", environment);
     ASSERT_NE(window, 0u) << demoOutput(run);
     Seen first = lookForAFirstFrame();
     ASSERT_FALSE(first.frames.empty()) << "no early frame seen";

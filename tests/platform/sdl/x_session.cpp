@@ -126,7 +126,8 @@ void stopVirtualScreen(VirtualScreen &screen) {
 
 DemoRun startDemo(const std::string &program, const std::string &workDir,
                   const std::string &display, bool diskAudio,
-                  const std::vector<std::string> &arguments, const std::string &diskAudioFile) {
+                  const std::vector<std::string> &arguments, const std::string &diskAudioFile,
+                  const std::vector<std::string> &environment) {
     DemoRun run;
     char path[] = "/tmp/orvanelle-demo-output-XXXXXX";
     int output = mkstemp(path);
@@ -150,6 +151,11 @@ DemoRun startDemo(const std::string &program, const std::string &workDir,
             setenv("SDL_DISKAUDIOFILE", diskAudioFile.c_str(), 1);
         } else {
             unsetenv("SDL_AUDIODRIVER");
+        }
+        for (const std::string &entry : environment) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos) _exit(126);
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
         }
         std::vector<const char *> argv{program.c_str()};
         for (const std::string &argument : arguments)

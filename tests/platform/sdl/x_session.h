@@ -26,12 +26,13 @@ struct DemoRun {
 
 // Starts program with arguments in workDir with DISPLAY set to display
 // (unset when empty) and no Wayland; with diskAudio, SDL's disk audio writes
-// to diskAudioFile, else SDL picks its usual sound drivers. pid -1 on
-// failure.
+// to diskAudioFile, else SDL picks its usual sound drivers; environment's
+// NAME=value entries are set for it alone, last. pid -1 on failure.
 DemoRun startDemo(const std::string &program, const std::string &workDir,
                   const std::string &display, bool diskAudio = true,
                   const std::vector<std::string> &arguments = {},
-                  const std::string &diskAudioFile = "/dev/null");
+                  const std::string &diskAudioFile = "/dev/null",
+                  const std::vector<std::string> &environment = {});
 
 // Waits up to seconds for the child to end; returns its exit status, or -1
 // (after killing it) when it did not end in time or died of a signal.
