@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # build-types.sh - the frame's cost in the three ways the scene is built:
 # CMake's default (RelWithDebInfo, -O2), Release (-O3) and Debian's
-# packaging flags (dpkg-buildflags, build type None), with one compiler.
+# packaging flags (dpkg-buildflags, build type None, all hardening on, as
+# scripts/make-deb), with one compiler.
 #
 #   bench/build-types.sh [--compiler gcc|clang] [--real]
 #
@@ -21,7 +22,8 @@
 # say nothing of the build. Other work still slows both a frame and the copy
 # (caches, memory); the medians damp that, and the ratios rise with it.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/common.sh"
 compiler=gcc
 real=()
 while (($#)); do
@@ -40,25 +42,22 @@ jobs="${JOBS:-$(nproc)}"
 types=(RelWithDebInfo Release Debian)
 
 # configure TYPE DIR: the build type, or for Debian the flags a package build
-# passes (debhelper adds CPPFLAGS to the compiler flags for CMake).
+# passes, as scripts/make-deb builds the package.
 configure() {
     local type="$1" dir="$2"
-    local args=(-S "$root" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
+    local args=(-S "$ROOT" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
         -DBUILD_TESTING=ON -DORVANELLE_WERROR=ON)
     if [[ "$type" == Debian ]]; then
-        local cppflags
-        cppflags="$(dpkg-buildflags --get CPPFLAGS)"
-        CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
-            CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-            LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-            cmake "${args[@]}" -DCMAKE_BUILD_TYPE=None >/dev/null
+        local debian=()
+        debianFlagOptions debian
+        cmake "${args[@]}" "${debian[@]}" >/dev/null
     else
         cmake "${args[@]}" -DCMAKE_BUILD_TYPE="$type" >/dev/null
     fi
 }
 
 for type in "${types[@]}"; do
-    dir="$root/build-types/$compiler/$type"
+    dir="$ROOT/build-types/$compiler/$type"
     echo "building $compiler $type in $dir" >&2
     configure "$type" "$dir"
     cmake --build "$dir" --parallel "$jobs" --target orvanelle-bench orvanelle-capture >/dev/null
@@ -84,11 +83,11 @@ results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
 printf '\n| build | frame 0 µs | heaviest frame µs | copy µs | ratio |\n|---|---|---|---|---|\n'
 for type in "${types[@]}"; do
-    dir="$root/build-types/$compiler/$type"
+    dir="$ROOT/build-types/$compiler/$type"
     csv="$results/$type.csv"
     # The benchmark reads data/ from the working directory; its own report
     # is shown only if it fails.
-    (cd "$root" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
+    (cd "$ROOT" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
         --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
         --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
         { cat "$results/log" >&2; exit 1; }
@@ -106,8 +105,8 @@ for type in "${types[@]}"; do
         "$ratioLeast"
 done
 echo
-first="$root/build-types/$compiler/${types[0]}/bin/orvanelle-capture"
+first="$ROOT/build-types/$compiler/${types[0]}/bin/orvanelle-capture"
 for type in "${types[@]:1}"; do
     printf '%s against %s: ' "$type" "${types[0]}"
-    "$root/bench/same-frames.sh" "${real[@]}" "$first" "$root/build-types/$compiler/$type/bin/orvanelle-capture"
+    "$ROOT/bench/same-frames.sh" "${real[@]}" "$first" "$ROOT/build-types/$compiler/$type/bin/orvanelle-capture"
 done
