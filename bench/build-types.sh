@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # build-types.sh - the frame's cost in the three ways the scene is built:
 # CMake's default (RelWithDebInfo, -O2), Release (-O3) and Debian's
-# packaging flags (dpkg-buildflags, build type None), with one compiler.
+# packaging flags (dpkg-buildflags, build type None, all hardening on, as
+# scripts/make-deb), with one compiler.
 #
 #   bench/build-types.sh [--compiler gcc|clang] [--real]
 #
@@ -21,7 +22,8 @@
 # say nothing of the build. Other work still slows both a frame and the copy
 # (caches, memory); the medians damp that, and the ratios rise with it.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/common.sh"
 compiler=gcc
 real=()
 while (($#)); do
@@ -40,74 +42,92 @@ jobs="${JOBS:-$(nproc)}"
 types=(RelWithDebInfo Release Debian)
 
 # configure TYPE DIR: the build type, or for Debian the flags a package build
-# passes (debhelper adds CPPFLAGS to the compiler flags for CMake).
+# passes, as scripts/make-deb builds the package.
 configure() {
     local type="$1" dir="$2"
-    local args=(-S "$root" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
+    local args=(-S "$ROOT" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
         -DBUILD_TESTING=ON -DORVANELLE_WERROR=ON)
     if [[ "$type" == Debian ]]; then
-        local cppflags
-        cppflags="$(dpkg-buildflags --get CPPFLAGS)"
-        CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
-            CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-            LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-            cmake "${args[@]}" -DCMAKE_BUILD_TYPE=None >/dev/null
+        local debian=()
+        debianFlagOptions debian
+        cmake "${args[@]}" "${debian[@]}" >/dev/null
     else
         cmake "${args[@]}" -DCMAKE_BUILD_TYPE="$type" >/dev/null
     fi
 }
 
 for type in "${types[@]}"; do
-    dir="$root/build-types/$compiler/$type"
+    dir="$ROOT/build-types/$compiler/$type"
     echo "building $compiler $type in $dir" >&2
     configure "$type" "$dir"
     cmake --build "$dir" --parallel "$jobs" --target orvanelle-bench orvanelle-capture >/dev/null
 done
 
-# stat median|least NAME_PATTERN CSV: for the one benchmark whose name
-# matches, its median's CPU time in microseconds, or the least of its
-# repetitions' times.
-stat() {
-    awk -F, -v kind="$1" -v want="$2" '
+# benchTime median|least NAME CSV: the CPU time in microseconds of the
+# benchmark called NAME, the whole name: its median, or the least of its
+# repetitions' times. Matched as the quoted first field of a row, so that
+# neither a name that begins another's (frame 0 beside a heaviest frame 0)
+# nor a comma inside a name can bring in another row; the median stops at
+# the first. Fails when the report has no such benchmark.
+benchTime() {
+    awk -v kind="$1" -v name="$2" '
         function micros(t, u) {
             if (u == "ns") return t / 1000
             if (u == "ms") return t * 1000
             return u == "s" ? t * 1e6 : t
         }
-        $1 !~ want { next }
-        kind == "median" && $1 ~ /_median"$/ { printf "%.2f", micros($4, $5) }
-        kind == "least" && $1 !~ /_[a-z]+"$/ { t = micros($4, $5); if (!n++ || t < m) m = t }
-        END { if (kind == "least") printf "%.2f", m }' "$3"
+        BEGIN { row = "\"" name (kind == "median" ? "_median" : "") "\"," }
+        index($0, row) != 1 { next }
+        # After the name: iterations, real time, CPU time, its unit.
+        { split(substr($0, length(row) + 1), field, ","); t = micros(field[3], field[4]) }
+        kind == "median" { printf "%.2f", t; n = 1; exit }
+        !n++ || t < least { least = t }
+        END {
+            if (!n) { print "build-types: no \"" name "\" in " FILENAME > "/dev/stderr"; exit 1 }
+            if (kind == "least") printf "%.2f", least
+        }' "$3"
+}
+
+# heaviestName CSV: the whole name of the benchmark named for the heaviest
+# frame, "frame N (heaviest)".
+heaviestName() {
+    awk 'match($0, /^"[^"]*"/) {
+            name = substr($0, 2, RLENGTH - 2)
+            if (name ~ / \(heaviest\)$/) { print name; found = 1; exit }
+        }
+        END { if (!found) { print "build-types: no heaviest frame in " FILENAME > "/dev/stderr"; exit 1 } }' "$1"
 }
 
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
 printf '\n| build | frame 0 µs | heaviest frame µs | copy µs | ratio |\n|---|---|---|---|---|\n'
 for type in "${types[@]}"; do
-    dir="$root/build-types/$compiler/$type"
+    dir="$ROOT/build-types/$compiler/$type"
     csv="$results/$type.csv"
     # The benchmark reads data/ from the working directory; its own report
     # is shown only if it fails.
-    (cd "$root" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
+    (cd "$ROOT" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
         --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
         --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
         { cat "$results/log" >&2; exit 1; }
-    quiet="$(stat median '^"frame 0 ' "$csv")"
-    heavy="$(stat median 'heaviest' "$csv")"
-    frame="$(awk -F, '/heaviest/ { sub(/^"frame /, "", $1); sub(/ .*/, "", $1); print $1; exit }' "$csv")"
-    copy="$(stat median 'memcpy 256000' "$csv")"
+    heaviest="$(heaviestName "$csv")"
+    frame="${heaviest#frame }"
+    frame="${frame%% *}"
+    quiet="$(benchTime median "frame 0 (quiet)" "$csv")"
+    heavy="$(benchTime median "$heaviest" "$csv")"
+    copy="$(benchTime median "memcpy 256000 bytes" "$csv")"
     ratio="$(awk -v h="$heavy" -v c="$copy" 'BEGIN { printf "%.2f", h / c }')"
-    quietLeast="$(stat least '^"frame 0 ' "$csv")"
-    heavyLeast="$(stat least 'heaviest' "$csv")"
-    copyLeast="$(stat least 'memcpy 256000' "$csv")"
+    quietLeast="$(benchTime least "frame 0 (quiet)" "$csv")"
+    heavyLeast="$(benchTime least "$heaviest" "$csv")"
+    copyLeast="$(benchTime least "memcpy 256000 bytes" "$csv")"
     ratioLeast="$(awk -v h="$heavyLeast" -v c="$copyLeast" 'BEGIN { printf "%.2f", h / c }')"
     printf '| %s %s | %s (%s) | %s (%s; frame %s) | %s (%s) | %s× (%s×) |\n' "$compiler" "$type" \
         "$quiet" "$quietLeast" "$heavy" "$heavyLeast" "$frame" "$copy" "$copyLeast" "$ratio" \
         "$ratioLeast"
 done
 echo
-first="$root/build-types/$compiler/${types[0]}/bin/orvanelle-capture"
+first="$ROOT/build-types/$compiler/${types[0]}/bin/orvanelle-capture"
 for type in "${types[@]:1}"; do
     printf '%s against %s: ' "$type" "${types[0]}"
-    "$root/bench/same-frames.sh" "${real[@]}" "$first" "$root/build-types/$compiler/$type/bin/orvanelle-capture"
+    "$ROOT/bench/same-frames.sh" "${real[@]}" "$first" "$ROOT/build-types/$compiler/$type/bin/orvanelle-capture"
 done

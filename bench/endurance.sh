@@ -24,28 +24,13 @@ flatKiB=1024
 [[ -x "$demo" ]] || { echo "endurance: no demo at $demo (build it first)" >&2; exit 1; }
 ((minutes >= 1)) || { echo "endurance: run for at least 1 minute" >&2; exit 1; }
 
-work="$(mktemp -d)"
-xpid="" dpid=""
-cleanup() {
-    [[ -n "$dpid" ]] && kill "$dpid" 2>/dev/null || true
-    [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+openScratch
 startVirtualScreen "$screen" "$work" || { echo "endurance: Xvfb did not start" >&2; exit 1; }
+# xdotool ends the demo on this screen.
 export DISPLAY="$display"
 
-# Resident size in KiB, and user+system CPU ticks of all threads.
-rssOf() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-ticksOf() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz="$(getconf CLK_TCK)"
-
-cd "$ROOT"
-start="$(date +%s.%N)"
-ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    "$demo" &
-dpid=$!
+start="$(now)"
+startDemo "$demo" "$work"
 sleep 60
 kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo ended within a minute" >&2; exit 1; }
 rssMinute="$(rssOf "$dpid")"
@@ -54,17 +39,17 @@ if ((minutes > 1)); then sleep $(((minutes - 1) * 60)); fi
 kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo died before the end" >&2; exit 1; }
 rssEnd="$(rssOf "$dpid")"
 ticks="$(ticksOf "$dpid")"
-now="$(date +%s.%N)"
-threads="$(ls "/proc/$dpid/task" | wc -l)"
+end="$(now)"
+threads="$(threadsOf "$dpid")"
+renderer="$(rendererReport "$work" renderer)"
+window="$(rendererReport "$work" window)"
+reported="${renderer:+$renderer in a $window window}"
 # "opengl" alone does not say whether a GPU or Mesa's software rasteriser
-# draws; the libraries mapped into the process do. They stay mapped when the
-# demo has looked at OpenGL and chosen the software renderer.
-reported="$(awk '$1 == "renderer" { r = $2 } $1 == "window" { w = $2 } \
-    END { if (r != "") print r " in a " w " window"; else print "not reported" }' \
-    "$work/renderer" 2>/dev/null || echo "not reported")"
-if grep -qE 'swrast_dri|libgallium|llvmpipe' "/proc/$dpid/maps"; then
+# draws; the libraries mapped into the process do.
+libs="$(mappedGl "$dpid")"
+if [[ ",$libs," =~ ,(swrast_dri|libgallium[^,]*), ]]; then
     mapped="OpenGL with Mesa's software rasteriser (no GPU here)"
-elif grep -qE 'libGLX|libEGL' "/proc/$dpid/maps"; then
+elif [[ -n "$libs" ]]; then
     mapped="an OpenGL library"
 else
     mapped="no OpenGL library"
@@ -76,11 +61,10 @@ wait "$dpid" || status=$?
 dpid=""
 
 growth=$((rssEnd - rssMinute))
-cpu="$(awk -v t="$ticks" -v hz="$hz" -v a="$start" -v b="$now" \
-    'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }')"
+cpu="$(coreShare "$ticks" "$start" "$end")"
 echo "run:           ${minutes} min of $demo"
 echo "screen:        ${screen} (Xvfb $DISPLAY), focused window: $focus"
-echo "renderer:      $reported (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"
+echo "renderer:      ${reported:-not reported} (SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset})"
 echo "GL mapped:     $mapped"
 echo "sound:         SDL disk driver into /dev/null"
 echo "resident size: ${rssMinute} KiB at 1 min, ${rssEnd} KiB at the end (${growth} KiB)"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -26,9 +26,6 @@ constexpr int finalists = 48;         // the slowest frames, timed again
 constexpr int finalTimings = 200;     // per finalist
 // Bird set-up seeds nothing: the C library starts rand() as if seeded with 1.
 constexpr unsigned firstSeed = 1;
-
-std::uint32_t copySource[screenPixels];
-std::uint32_t copyTarget[screenPixels];
 
 // The state the demo draws frame n with, the flock flown up to it.
 SceneState stateAt(int n) {
@@ -52,19 +49,6 @@ clock::duration leastDrawTime(const SceneState &state, int timings) {
     return least;
 }
 
-void copyFrame(benchmark::State &st) {
-    // Real bytes from a source the compiler cannot see into: left all zero
-    // it would copy from the one zero page the kernel maps for untouched
-    // memory, always in cache, or (Clang) turn the copy into a memset.
-    std::fill(std::begin(copySource), std::end(copySource), 0x00c08040u);
-    benchmark::DoNotOptimize(copySource);
-    for (auto _ : st) {
-        std::memcpy(copyTarget, copySource, sizeof copyTarget);
-        benchmark::DoNotOptimize(copyTarget);
-        benchmark::ClobberMemory();
-    }
-}
-
 void drawWholeFrame(benchmark::State &st, int frame) {
     SceneState state = stateAt(frame);
     for (auto _ : st) {
@@ -81,6 +65,20 @@ void flyFlock(benchmark::State &st) {
     }
 }
 } // namespace
+
+void copyWords(benchmark::State &st, std::size_t words) {
+    // Real bytes from a source the compiler cannot see into: left all zero
+    // it would copy from the one zero page the kernel maps for untouched
+    // memory, always in cache, or (Clang) turn the copy into a memset.
+    std::vector<std::uint32_t> source(words, 0x00c08040u);
+    std::vector<std::uint32_t> target(words);
+    benchmark::DoNotOptimize(source.data());
+    for (auto _ : st) {
+        std::memcpy(target.data(), source.data(), words * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
 
 int findHeaviestFrame() {
     // Each frame by the least of a few timings, then the slowest few again
@@ -114,7 +112,7 @@ int findHeaviestFrame() {
 }
 
 void registerFrameBenchmarks(int heaviest) {
-    benchmark::RegisterBenchmark(frameCopyName.c_str(), copyFrame);
+    benchmark::RegisterBenchmark(frameCopyName.c_str(), copyWords, std::size_t(screenPixels));
     benchmark::RegisterBenchmark("frame 0 (quiet)", drawWholeFrame, quietFrame);
     benchmark::RegisterBenchmark("frame 1600 (caption)", drawWholeFrame, captionFrame);
     const std::string name = "frame " + std::to_string(heaviest) + " (heaviest)";

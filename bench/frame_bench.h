@@ -6,10 +6,20 @@
 // directory: every layer computed afresh on every iteration.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+namespace benchmark {
+class State;
+}
 
 // Name of the baseline: a memcpy of one 320x200 frame of 32-bit words.
 extern const std::string frameCopyName;
+
+// A memcpy of `words` 32-bit words of real, non-zero data into a buffer of
+// their own: the floor that frames (one frame buffer) and the presentation
+// (one whole picture) are measured against.
+void copyWords(benchmark::State &st, std::size_t words);
 
 // The frame of 0-5400 whose drawFrame takes longest on this machine: every
 // frame by the least of 5 timings, then the 48 slowest by the least of 200;

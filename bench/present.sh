@@ -33,54 +33,28 @@ settle=3
 [[ -x "$demo" ]] || { echo "present: no demo at $demo (build it first)" >&2; exit 1; }
 ((seconds >= 1)) || { echo "present: sample for at least 1 second" >&2; exit 1; }
 
-work="$(mktemp -d)"
-xpid="" dpid=""
-stopBoth() {
-    [[ -n "$dpid" ]] && kill "$dpid" 2>/dev/null && wait "$dpid" 2>/dev/null || true
-    [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
-    dpid="" xpid=""
-}
-cleanup() {
-    stopBoth
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-hz="$(getconf CLK_TCK)"
-# User+system CPU ticks of all threads of a process.
-ticksOf() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-now() { date +%s.%N; }
-share() { awk -v t="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f%%", 100 * t / hz / s }'; }
+openScratch
 
 # measure SCREEN: one row of the table.
 measure() {
     local screen="$1"
-    rm -f "$work/renderer"
     startVirtualScreen "$screen" "$work" || { echo "present: Xvfb did not start" >&2; exit 1; }
-    (
-        cd "$ROOT"
-        export DISPLAY="$display"
-        exec env ORVANELLE_REPORT_RENDERER="$work/renderer" SDL_AUDIODRIVER=disk \
-            SDL_DISKAUDIOFILE=/dev/null "$demo" "${demoOptions[@]}" >/dev/null 2>&1
-    ) &
-    dpid=$!
+    startDemo "$demo" "$work" "${demoOptions[@]}" >/dev/null 2>&1
     sleep "$settle"
     kill -0 "$dpid" 2>/dev/null || { echo "present: the demo did not start" >&2; exit 1; }
     local d0 x0 t0 d1 x1 t1
     d0="$(ticksOf "$dpid")" x0="$(ticksOf "$xpid")" t0="$(now)"
     sleep "$seconds"
     d1="$(ticksOf "$dpid")" x1="$(ticksOf "$xpid")" t1="$(now)"
-    local wall rss threads libs path
-    wall="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')"
-    rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$dpid/status")"
-    threads="$(ls "/proc/$dpid/task" | wc -l)"
-    libs="$(grep -oE '(libGL[A-Za-z_]*|libEGL|libOpenGL|libgallium[^/ ]*|[a-z0-9_]*_dri|libLLVM)[^/ ]*\.so' \
-        "/proc/$dpid/maps" | sed 's/\.so$//; s/-[0-9.]*$//' | sort -u | paste -sd, || true)"
-    path="$(awk '$1 == "renderer" { print $2 }' "$work/renderer" 2>/dev/null || true)"
-    stopBoth
-    printf '| %s | %s | %s | %s | %s KiB | %s | %s |\n' "$screen" "${path:-?}" \
-        "$(share $((d1 - d0)) "$wall")" "$(share $((x1 - x0)) "$wall")" "$rss" "$threads" \
-        "${libs:-none}"
+    local rss threads libs path
+    rss="$(rssOf "$dpid")"
+    threads="$(threadsOf "$dpid")"
+    libs="$(mappedGl "$dpid")"
+    path="$(rendererReport "$work" renderer)"
+    stopVirtualScreen
+    printf '| %s | %s | %s%% | %s%% | %s KiB | %s | %s |\n' "$screen" "${path:-?}" \
+        "$(coreShare $((d1 - d0)) "$t0" "$t1")" "$(coreShare $((x1 - x0)) "$t0" "$t1")" "$rss" \
+        "$threads" "${libs:-none}"
 }
 
 echo "demo: $demo ${demoOptions[*]}, ${seconds} s sampled after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"

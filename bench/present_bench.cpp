@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "frame_bench.h"
 #include "platform/frame_scaler.h"
 #include "platform/picture_fit.h"
 #include "scene/frame.h"
@@ -15,18 +15,6 @@ namespace {
 
 constexpr int wideWidth = 1920;
 constexpr int wideHeight = 1080;
-
-void copyPicture(benchmark::State &st) {
-    const PictureFit fit = fitPicture(wideWidth, wideHeight, screenWidth, screenHeight);
-    const std::size_t words = std::size_t(fit.width) * std::size_t(fit.height);
-    std::vector<std::uint32_t> source(words, 0x336699u);
-    std::vector<std::uint32_t> target(words);
-    for (auto _ : st) {
-        std::memcpy(target.data(), source.data(), words * sizeof(std::uint32_t));
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-}
 
 void scaleInto(benchmark::State &st, int outputWidth, int outputHeight) {
     const PictureFit fit = fitPicture(outputWidth, outputHeight, screenWidth, screenHeight);
@@ -45,7 +33,9 @@ void scaleInto(benchmark::State &st, int outputWidth, int outputHeight) {
 } // namespace
 
 void registerPresentBenchmarks() {
-    benchmark::RegisterBenchmark("memcpy of a 1440x1080 picture", copyPicture);
+    const PictureFit wide = fitPicture(wideWidth, wideHeight, screenWidth, screenHeight);
+    benchmark::RegisterBenchmark("memcpy of a 1440x1080 picture", copyWords,
+                                 std::size_t(wide.width) * std::size_t(wide.height));
     benchmark::RegisterBenchmark("scale frame to 1440x1080", scaleInto, wideWidth, wideHeight);
     benchmark::RegisterBenchmark("scale frame to 1600x1200", scaleInto, 1600, 1200);
 }

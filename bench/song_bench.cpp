@@ -3,8 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/asset_files.h"
 #include "platform/sound.h"
 
 const std::string songMinuteName = "song, one minute";
@@ -15,13 +18,21 @@ namespace {
 constexpr std::size_t chunkFrames = 1024;
 constexpr signed char loopForever = 1;
 
-void decodeMinute(benchmark::State &st) {
-    FMUSIC_MODULE *song = FMUSIC_LoadSong("music/music.xm");
+// The song from the working directory, looping as the demo plays it; null,
+// with the run marked as an error, when it is not there.
+FMUSIC_MODULE *loadLoopingSong(benchmark::State &st) {
+    FMUSIC_MODULE *song = FMUSIC_LoadSong(songFile);
     if (!song) {
-        st.SkipWithError("music/music.xm is missing or not a whole XM module");
-        return;
+        st.SkipWithError((std::string(songFile) + " is missing or not a whole XM module").c_str());
+        return nullptr;
     }
     FMUSIC_SetLooping(song, loopForever);
+    return song;
+}
+
+void decodeMinute(benchmark::State &st) {
+    FMUSIC_MODULE *song = loadLoopingSong(st);
+    if (!song) return;
     std::vector<float> buffer(chunkFrames * outputChannels);
     const std::size_t minute = std::size_t(songMinuteSeconds * mixRate);
     for (auto _ : st) {
@@ -37,12 +48,8 @@ void decodeMinute(benchmark::State &st) {
 constexpr double seekSeconds = 200.3;
 
 void seekIntoSecondPass(benchmark::State &st) {
-    FMUSIC_MODULE *song = FMUSIC_LoadSong("music/music.xm");
-    if (!song) {
-        st.SkipWithError("music/music.xm is missing or not a whole XM module");
-        return;
-    }
-    FMUSIC_SetLooping(song, loopForever);
+    FMUSIC_MODULE *song = loadLoopingSong(st);
+    if (!song) return;
     for (auto _ : st)
         benchmark::DoNotOptimize(FMUSIC_SetTime(song, seekSeconds));
     FMUSIC_FreeSong(song);

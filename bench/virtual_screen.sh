@@ -1,5 +1,6 @@
 # virtual_screen.sh - sourced by the bench scripts: a virtual X server of
-# their own at a chosen size.
+# their own at a chosen size, the demo on it, and what it costs there.
+# shellcheck shell=bash
 #
 # startVirtualScreen SIZE FOLDER starts Xvfb at SIZE (WIDTHxHEIGHT, 24-bit)
 # on a free display, sets xpid to its process and display to ":N", and
@@ -15,4 +16,71 @@ startVirtualScreen() {
     for _ in $(seq 100); do [[ -s "$folder/display" ]] && break; sleep 0.1; done
     [[ -s "$folder/display" ]] || return 1
     display=":$(head -n1 "$folder/display")"
+}
+
+# openScratch: sets work to a fresh scratch folder, and xpid and dpid (the X
+# server's and the demo's processes) to none; on exit, whatever way the
+# script ends, both are stopped and the folder removed.
+openScratch() {
+    work="$(mktemp -d)"
+    xpid="" dpid=""
+    trap 'stopVirtualScreen; rm -rf "$work"' EXIT
+}
+
+# stopVirtualScreen: stops the demo and the X server, those still running,
+# and waits for them, so the next screen starts on a quiet machine.
+stopVirtualScreen() {
+    [[ -n "${dpid:-}" ]] && kill "$dpid" 2>/dev/null && wait "$dpid" 2>/dev/null || true
+    [[ -n "${xpid:-}" ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
+    dpid="" xpid=""
+}
+
+# startDemo DEMO FOLDER [OPTIONS...]: runs DEMO on $display from the checkout
+# ($ROOT), where data/ and music/ are, and sets dpid to it. The song is mixed
+# into SDL's disk driver and thrown away, so the sound is decoded exactly as
+# on a sound card; the demo reports its renderer into FOLDER/renderer
+# (rendererReport reads it).
+startDemo() {
+    local demo="$1" folder="$2"
+    shift 2
+    rm -f "$folder/renderer"
+    (
+        cd "$ROOT" || exit 1
+        exec env DISPLAY="$display" ORVANELLE_REPORT_RENDERER="$folder/renderer" \
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$demo" "$@"
+    ) &
+    dpid=$!
+}
+
+# rendererReport FOLDER KEY: the value the demo reported for KEY ("renderer"
+# or "window", see src/platform/display.h); nothing when it did not report.
+rendererReport() {
+    awk -v key="$2" '$1 == key { print $2 }' "$1/renderer" 2>/dev/null || true
+}
+
+# now: the wall clock in seconds, to the nanosecond.
+now() { date +%s.%N; }
+
+# ticksOf PID: user+system CPU ticks of all threads of a process.
+ticksOf() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# coreShare TICKS FROM TO: TICKS of CPU time between the wall clock readings
+# FROM and TO as a percentage of one core, to one decimal.
+coreShare() {
+    awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v a="$2" -v b="$3" \
+        'BEGIN { printf "%.1f", 100 * t / hz / (b - a) }'
+}
+
+# rssOf PID: resident size in KiB. threadsOf PID: its thread count.
+rssOf() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+threadsOf() { ls "/proc/$1/task" | wc -l; }
+
+# mappedGl PID: the OpenGL and LLVM libraries mapped into a process, by name
+# without version, comma-separated (e.g. "libGL,libGLX,swrast_dri,libLLVM");
+# nothing when none is. The OpenGL loaders (libGL*, libEGL, libOpenGL) and
+# Mesa's drivers (*_dri, libgallium) stay mapped when the demo has looked at
+# OpenGL and then chosen another way to show frames.
+mappedGl() {
+    grep -oE '(libGL[A-Za-z_]*|libEGL|libOpenGL|libgallium[^/ ]*|[a-z0-9_]*_dri|libLLVM)[^/ ]*\.so' \
+        "/proc/$1/maps" | sed 's/\.so$//; s/-[0-9.]*$//' | sort -u | paste -sd, || true
 }

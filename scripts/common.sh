@@ -1,4 +1,5 @@
-# Shared by the run and test scripts: install what is missing, configure, build.
+# Shared by the run, test, package and bench scripts: install what is missing,
+# configure, build, and Debian's packaging flags.
 # Sourced, not run; expects ROOT to be the checkout.
 
 # installPackages LIST... : installs every package named in the lists
@@ -34,4 +35,28 @@ configureTree() {
     local dir="$1"
     shift
     cmake -S "$ROOT" -B "$dir" "$@" >&2
+}
+
+# debianFlagOptions ARRAY : sets the array named ARRAY to the CMake options
+# that build with Debian's packaging flags alone, as debhelper builds a
+# package: build type None (CMake adds nothing of its own), every hardening
+# feature (bindnow too, which dpkg-buildflags leaves out by default), and
+# CPPFLAGS added to the compiler flags, where debhelper puts them for CMake.
+# Given as cache values, not as the environment, so that a tree configured
+# before takes them too. dpkg-buildflags runs in the checkout, so its
+# -ffile-prefix-map names the checkout wherever the script was started.
+debianFlagOptions() {
+    local -n options="$1"
+    local cflags cxxflags cppflags ldflags
+    cflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CFLAGS)"
+    cxxflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+    cppflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+    ldflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+    # shellcheck disable=SC2034 # options names the caller's array
+    options=(-DCMAKE_BUILD_TYPE=None
+        "-DCMAKE_C_FLAGS=$cflags $cppflags"
+        "-DCMAKE_CXX_FLAGS=$cxxflags $cppflags"
+        "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"
+        "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags"
+        "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags")
 }
