@@ -14,12 +14,11 @@
 
 namespace {
 
-// Where each output column (or row) samples the frame: the pixel from, the
-// pixel next (from + 1 where blended, else from again, so that no read
-// passes the frame's edge) and next's weight in 1/256.
+// Where each output column (or row) samples the frame: the pixel from and
+// the weight in 1/256 of the pixel after it, from + 1, which is read only
+// where the weight is not 0 (so that no read passes the frame's edge).
 struct Axis {
     std::vector<std::int32_t> from;
-    std::vector<std::int32_t> next;
     std::vector<std::uint32_t> weight;
 };
 
@@ -67,7 +66,6 @@ std::vector<Stripes> changedRows;
 void buildAxis(Axis &axis, int picture, int sharp, int source) {
     const int factor = sharp / source;
     axis.from.assign(std::size_t(picture), 0);
-    axis.next.assign(std::size_t(picture), 0);
     axis.weight.assign(std::size_t(picture), 0);
     for (int j = 0; j < picture; ++j) {
         long long twice = (2LL * j + 1) * sharp - picture;
@@ -83,7 +81,6 @@ void buildAxis(Axis &axis, int picture, int sharp, int source) {
         // Both sharp pixels inside one block: the block's own colour.
         if ((lower + 1) / factor == from) weight = 0;
         axis.from[std::size_t(j)] = from;
-        axis.next[std::size_t(j)] = weight ? from + 1 : from;
         axis.weight[std::size_t(j)] = weight;
     }
 }
@@ -253,7 +250,7 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     std::fill(std::begin(stripeEnd), std::end(stripeEnd), 0);
     for (std::size_t j = columns.from.size(); j-- > 0;) {
         const int first = columns.from[j] / stripe;
-        const int last = columns.next[j] / stripe;
+        const int last = (columns.from[j] + (columns.weight[j] != 0)) / stripe;
         stripeFirst[first] = std::int32_t(j);
         stripeFirst[last] = std::int32_t(j);
         stripeEnd[first] = std::max(stripeEnd[first], std::int32_t(j) + 1);
@@ -304,10 +301,10 @@ void scaleStripes(const std::uint32_t *frame, std::uint32_t *to, int pitch,
         const int from = rows.from[std::size_t(y)];
         const std::uint32_t w = rows.weight[std::size_t(y)];
         Stripes due = ~Stripes(0);
-        if (changed) due = changed[from] | (w ? changed[rows.next[std::size_t(y)]] : 0);
+        if (changed) due = changed[from] | (w ? changed[from + 1] : 0);
         if (!due) continue;
         const std::uint32_t *upper = acrossRow(from);
-        const std::uint32_t *lower = w ? acrossRow(rows.next[std::size_t(y)]) : nullptr;
+        const std::uint32_t *lower = w ? acrossRow(from + 1) : nullptr;
         std::uint32_t *below = y + 1 < height ? out + pitch : nullptr;
         // Changed stripes whose columns meet or overlap (neighbours share
         // their seam) are written as one span.
