@@ -39,30 +39,42 @@ std::int64_t frameDeadline(const Pacer &pacer, std::int64_t n) {
     return pacer.origin + n * nanosPerSecond / framesPerSecond;
 }
 
+std::int64_t nextDeadline(const Pacer &pacer) {
+    return frameDeadline(pacer, pacer.shown + 1);
+}
+
+void startGrid(Pacer &pacer, std::int64_t when) {
+    anchor(pacer, when);
+    pacer.running = true;
+    pacer.anchorOnFlip = true;
+}
+
+bool stalled(const Pacer &pacer, std::int64_t now) {
+    return now - nextDeadline(pacer) > catchUpLimit;
+}
+
+void skipFrame(Pacer &pacer) {
+    pacer.shown += 1;
+}
+
 void waitForFrame(Pacer &pacer, const PacerClock &clock) {
     std::int64_t now = clock.now();
     pacer.held = 0;
     pacer.presentAt = now;
-    if (pacer.running) {
-        std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
-        std::int64_t target = pacer.trusted ? due - flipMargin : due;
-        if (now < target) {
-            clock.sleepUntil(target);
-            pacer.presentAt = clock.now();
-            pacer.held = pacer.presentAt - now;
-            pacer.shown += 1;
-            return;
-        }
-        // Lateness (a sleep that overshot, a slow frame) stays on the grid
-        // and is absorbed by the next waits; only a real stall restarts it.
-        if (now - due <= catchUpLimit) {
-            pacer.shown += 1;
-            return;
-        }
+    // Lateness (a sleep that overshot, a slow frame) stays on the grid and
+    // is absorbed by the next waits; only a real stall restarts it.
+    if (!pacer.running || stalled(pacer, now)) {
+        startGrid(pacer, now);
+        return;
     }
-    anchor(pacer, now);
-    pacer.running = true;
-    pacer.anchorOnFlip = true;
+    std::int64_t due = nextDeadline(pacer);
+    std::int64_t target = pacer.trusted ? due - flipMargin : due;
+    if (now < target) {
+        clock.sleepUntil(target);
+        pacer.presentAt = clock.now();
+        pacer.held = pacer.presentAt - now;
+    }
+    pacer.shown += 1;
 }
 
 FlipAdvice noteFlip(Pacer &pacer, const PacerClock &clock) {

@@ -30,6 +30,13 @@
 //    on the next blank after the deadline.
 // judgeAfresh starts the judging over, for a display that changed.
 //
+// A display layer that runs frames unseen to keep in step with a clock of
+// its own (the web page's, whose song plays on) keeps the same grid with the
+// same rules: startGrid starts one as waitForFrame does, stalled is
+// waitForFrame's test for a frame too late to keep the grid, and skipFrame
+// counts a frame as gone without showing it, so that the frames after it
+// still fall on their slots.
+//
 // The clock is passed in, so tests drive the pacer with a fake one.
 #pragma once
 
@@ -87,6 +94,20 @@ enum class FlipAdvice { keep, vsyncOff };
 
 // Returns floor(n * 1e9 / 60) ns after the grid's origin, for n >= 0.
 std::int64_t frameDeadline(const Pacer &pacer, std::int64_t n);
+
+// When the next frame on the grid is due.
+std::int64_t nextDeadline(const Pacer &pacer);
+
+// Starts a new grid whose frame 0 is shown at when; the next noteFlip moves
+// the origin to that frame's flip. waitForFrame starts its own grids so.
+void startGrid(Pacer &pacer, std::int64_t when);
+
+// Whether a frame at now comes more than catchUpLimit after the next
+// deadline: a stall, for which waitForFrame gives the grid up.
+bool stalled(const Pacer &pacer, std::int64_t now);
+
+// Counts the next frame on the grid as gone, unseen and not waited for.
+void skipFrame(Pacer &pacer);
 
 // Waits until the next frame on the grid is due (flipMargin before it when
 // the flips are trusted), or starts a new grid when this is the first frame

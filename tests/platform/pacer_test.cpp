@@ -118,6 +118,7 @@ TEST_F(PacerTest, LateFrameKeepsTheGridUpToTheCatchUpLimit) {
         run(10, 2 * ms);
         std::int64_t origin = pacer.origin;
         fakeNow = frameDeadline(pacer, 10) + c.late;
+        EXPECT_EQ(stalled(pacer, fakeNow), !c.kept);
         waitForFrame(pacer, fakeClock);
         EXPECT_EQ(pacer.origin == origin, c.kept);
         // Kept, the frames after it are back on their slots at once: the
@@ -129,6 +130,89 @@ TEST_F(PacerTest, LateFrameKeepsTheGridUpToTheCatchUpLimit) {
             EXPECT_EQ(fakeNow, frameDeadline(pacer, back));
             EXPECT_EQ(pacer.shown, back);
         }
+    }
+}
+
+TEST_F(PacerTest, SkippedFramesKeepAStalledTimelineOnItsGrid) {
+    struct Case {
+        const char *name;
+        std::int64_t late; // how late frame 10 comes
+        int skipped;       // the fewest frames given up so the next is taken on the grid
+    };
+    // A clock that must keep its grid (the web page's, in step with its
+    // song) gives up the stalled frames rather than the lost time.
+    const Case cases[] = {
+        {"a hitch of one and a half periods", 25 * ms, 0},
+        {"just at the limit", catchUpLimit, 0},
+        {"just past the limit", catchUpLimit + 1, 1},
+        {"a quarter second and a little", 255 * ms, 14},
+        {"a second and a little", 1005 * ms, 59},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pacer = Pacer{};
+        run(10, 2 * ms);
+        std::int64_t origin = pacer.origin;
+        fakeNow = frameDeadline(pacer, 10) + c.late;
+        int skipped = 0;
+        while (stalled(pacer, fakeNow) && skipped <= c.skipped) {
+            skipFrame(pacer);
+            ++skipped;
+        }
+        EXPECT_EQ(skipped, c.skipped);
+        EXPECT_EQ(nextDeadline(pacer), frameDeadline(pacer, 10 + skipped));
+        // The frame after them is late but within the limit: let through at
+        // once on the same grid.
+        sleepTargets.clear();
+        waitForFrame(pacer, fakeClock);
+        EXPECT_TRUE(sleepTargets.empty());
+        EXPECT_EQ(pacer.origin, origin);
+        EXPECT_EQ(pacer.shown, 10 + skipped);
+    }
+}
+
+TEST_F(PacerTest, AGridCountsUnseenFramesAsTheyFallDue) {
+    struct Case {
+        const char *name;
+        std::int64_t spell; // how long the frames go unseen
+        std::int64_t wake;  // how often the clock's owner looks
+        std::int64_t counted;
+    };
+    // A hidden page's timers wake about once a second; each wake counts
+    // every frame due by then, none ahead, and a minute is 3,600 frames.
+    const Case cases[] = {
+        {"a minute of one-second wakes", 60 * nanosPerSecond, nanosPerSecond, 3600},
+        {"a minute of 6 ms wakes", 60 * nanosPerSecond, 6 * ms, 3600},
+        {"a tenth of a second", 100 * ms, 100 * ms, 6},
+        {"a wake a nanosecond before frame 1", period - 1, period - 1, 0},
+        {"a wake on frame 1", period, period, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pacer = Pacer{};
+        std::int64_t begin = fakeNow;
+        startGrid(pacer, begin);
+        std::int64_t counted = 0;
+        for (std::int64_t t = c.wake; t <= c.spell; t += c.wake) {
+            fakeNow = begin + t;
+            while (nextDeadline(pacer) <= fakeNow && counted <= c.counted) {
+                skipFrame(pacer);
+                ++counted;
+            }
+            ASSERT_GT(nextDeadline(pacer), fakeNow);
+        }
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_EQ(pacer.origin, begin);
+        // Shown again: a new grid from there, its next frame held a period.
+        const std::int64_t back = fakeNow;
+        startGrid(pacer, back);
+        sleepTargets.clear();
+        waitForFrame(pacer, fakeClock);
+        ASSERT_EQ(sleepTargets.size(), 1u);
+        EXPECT_EQ(sleepTargets[0] - back, period);
+        EXPECT_EQ(pacer.shown, 1);
     }
 }
 

@@ -44,6 +44,7 @@ std::int64_t passes = 0;        // ptc_update calls so far: the frame number of 
 std::int64_t openFrame = 0;     // the first frame shown
 bool started = false;           // the start gesture has come
 Pacer pacer;
+bool hiddenSpell = false; // the pacer's grid counts a hidden page's passes
 std::int64_t lastTick = 0;
 int outputWidth = 0;
 int outputHeight = 0;
@@ -77,25 +78,23 @@ bool waitForPass() {
     // A hidden spell keeps a grid of its own from the moment it began and
     // runs its passes as they fall due, none drawn. Back in view, the passes
     // still due on it are run first; then the shown grid starts afresh.
-    if (pacer.running && !orvanelle_visible()) {
-        pacer.origin = toNanos(orvanelle_now());
-        pacer.shown = 0;
-        pacer.running = false;
+    if (!hiddenSpell && !orvanelle_visible()) {
+        startGrid(pacer, toNanos(orvanelle_now()));
+        hiddenSpell = true;
     }
-    if (!pacer.running) {
+    if (hiddenSpell) {
         for (;;) {
-            const std::int64_t due = frameDeadline(pacer, pacer.shown + 1);
+            const std::int64_t due = nextDeadline(pacer);
             if (toNanos(orvanelle_now()) >= due) {
-                pacer.shown += 1;
+                skipFrame(pacer);
                 return false;
             }
             if (orvanelle_visible()) break;
             nextTick(due);
         }
         lastTick = toNanos(orvanelle_now());
-        pacer.origin = lastTick;
-        pacer.shown = 0;
-        pacer.running = true;
+        startGrid(pacer, lastTick);
+        hiddenSpell = false;
         return true;
     }
     // A hitch of up to catchUpLimit the pacer makes good by itself. After a
@@ -103,9 +102,8 @@ bool waitForPass() {
     // gives the time up, the passes that fell behind are run at once, unseen,
     // up to the one the pacer can take again: the picture jumps to where the
     // song is rather than trailing it, and no burst of frames is shown.
-    const std::int64_t now = toNanos(orvanelle_now());
-    if (now - frameDeadline(pacer, pacer.shown + 1) > catchUpLimit) {
-        pacer.shown += 1;
+    if (stalled(pacer, toNanos(orvanelle_now()))) {
+        skipFrame(pacer);
         return false;
     }
     waitForFrame(pacer, tickClock);
@@ -170,10 +168,8 @@ int ptc_update(const std::uint32_t *buffer) {
             show(buffer, frame);
         } while ((start = orvanelle_begin(double(frame))) < 0);
         // Frame `frame` counts as shown when the timeline starts.
-        pacer.origin = toNanos(start);
-        lastTick = pacer.origin;
-        pacer.shown = 0;
-        pacer.running = true;
+        lastTick = toNanos(start);
+        startGrid(pacer, lastTick);
         started = true;
         return 1;
     }
