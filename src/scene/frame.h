@@ -9,6 +9,7 @@
 // (rows 128-199) overwrite all of it each frame before anything blends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int screenWidth = 320;
@@ -41,3 +42,7 @@ inline int blueOf(std::uint32_t word) {
 inline std::uint32_t pixelAt(int x, int y) {
     return pixel[y * screenWidth + x];
 }
+
+// The count words at from as red, green, blue and alpha bytes each, alpha
+// 255: the layout of a canvas's image data and of raw RGBA files.
+void toRgba(const std::uint32_t *from, std::size_t count, std::uint8_t *to);

@@ -52,12 +52,7 @@ std::uint64_t digestFrame() {
 }
 
 bool writeFrame(const std::string &folder, int frame) {
-    for (int i = 0; i < screenPixels; ++i) {
-        rgba[4 * i] = static_cast<std::uint8_t>(redOf(pixel[i]));
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(greenOf(pixel[i]));
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(blueOf(pixel[i]));
-        rgba[4 * i + 3] = 255;
-    }
+    toRgba(pixel, screenPixels, rgba);
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05d.rgba", frame);
     std::FILE *file = std::fopen((folder + name).c_str(), "wb");

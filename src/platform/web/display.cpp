@@ -27,6 +27,7 @@
 #include "platform/pacer.h"
 #include "platform/picture_fit.h"
 #include "platform/web/page.h"
+#include "scene/frame.h"
 
 namespace {
 
@@ -120,14 +121,7 @@ void show(const std::uint32_t *buffer, std::int64_t frame) {
         fit = fitPicture(width, height, frameWidth, frameHeight);
     }
     if (outputWidth <= 0 || outputHeight <= 0) return;
-    const std::size_t count = std::size_t(frameWidth) * std::size_t(frameHeight);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t word = buffer[i];
-        rgba[4 * i] = static_cast<std::uint8_t>(word >> 16);
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(word >> 8);
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(word);
-        rgba[4 * i + 3] = 255;
-    }
+    toRgba(buffer, std::size_t(frameWidth) * std::size_t(frameHeight), rgba.data());
     orvanelle_show(rgba.data(), frameWidth, frameHeight, fit.x, fit.y, fit.width, fit.height,
                    fit.sharpWidth, fit.sharpHeight, double(frame));
 }
