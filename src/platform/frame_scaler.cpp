@@ -58,6 +58,10 @@ int frameWide = 0;
 std::vector<std::uint32_t> lastFrame;
 bool lastFrameHeld = false;
 std::vector<Stripes> changedRows;
+// The rows scaleChanges wrote; two spans are at least a row apart, so a
+// picture's height rounded up by half holds every list.
+std::vector<RowSpan> writtenRows;
+std::size_t writtenSpans = 0;
 
 // The table for picture pixels from sharp pixels, sharp of them being
 // source pixels each repeated factor times. The sample position is rounded
@@ -264,6 +268,8 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     lastFrame.assign(std::size_t(frameWidth) * std::size_t(frameHeight), 0);
     changedRows.assign(std::size_t(frameHeight), 0);
     lastFrameHeld = false;
+    writtenRows.assign(std::size_t(fit.height) / 2 + 1, RowSpan{});
+    writtenSpans = 0;
 #if defined(ORVANELLE_AVX2_TARGET)
     stream = __builtin_cpu_supports("avx2") ? streamRowWide : streamRow;
 #endif
@@ -281,10 +287,12 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
 
 namespace {
 // scaleFrame, writing only the output pixels that sample a stripe set in
-// changed (a word per frame row), or every pixel for changed null.
+// changed (a word per frame row), or every pixel for changed null. Notes
+// the rows it writes in writtenRows.
 void scaleStripes(const std::uint32_t *frame, std::uint32_t *to, int pitch,
                   const Stripes *changed) {
     const int height = int(rows.from.size());
+    writtenSpans = 0;
     // The rows held are last frame's: none is valid yet.
     int held[2] = {-1, -1};
     // Scales frame row r into its half unless it is there already.
@@ -303,6 +311,10 @@ void scaleStripes(const std::uint32_t *frame, std::uint32_t *to, int pitch,
         Stripes due = ~Stripes(0);
         if (changed) due = changed[from] | (w ? changed[from + 1] : 0);
         if (!due) continue;
+        if (writtenSpans && writtenRows[writtenSpans - 1].end == y)
+            writtenRows[writtenSpans - 1].end = y + 1;
+        else
+            writtenRows[writtenSpans++] = {y, y + 1};
         const std::uint32_t *upper = acrossRow(from);
         const std::uint32_t *lower = w ? acrossRow(from + 1) : nullptr;
         std::uint32_t *below = y + 1 < height ? out + pitch : nullptr;
@@ -340,14 +352,14 @@ void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     scaleStripes(frame, to, pitch, nullptr);
 }
 
-void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
+std::span<const RowSpan> scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
     const std::size_t rowWords = std::size_t(frameWide);
     const std::size_t rowBytes = rowWords * sizeof *frame;
     if (!lastFrameHeld) {
         std::memcpy(lastFrame.data(), frame, rowBytes * changedRows.size());
         lastFrameHeld = true;
         scaleStripes(frame, to, pitch, nullptr);
-        return;
+        return {writtenRows.data(), writtenSpans};
     }
     // What changed is noted and taken into the kept frame at once.
     for (std::size_t r = 0; r < changedRows.size(); ++r) {
@@ -358,4 +370,5 @@ void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch) {
         if (changed) std::memcpy(before, row, rowBytes);
     }
     scaleStripes(frame, to, pitch, changedRows.data());
+    return {writtenRows.data(), writtenSpans};
 }

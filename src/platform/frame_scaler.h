@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/picture_fit.h"
 
@@ -55,10 +56,19 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
 // Does nothing before prepareScaling.
 void scaleFrame(const std::uint32_t *frame, std::uint32_t *to, int pitch);
 
+// Picture rows first to end - 1.
+struct RowSpan {
+    int first;
+    int end;
+};
+
 // scaleFrame of frame into to, writing only the output pixels that sample a
 // stripe that differs from the frame of the last call (every pixel on the
 // first call after prepareScaling). For a to that keeps what it was given
 // between calls: the result is then the whole picture of frame. Each row is
 // compared whole first, as most rows are the same as the last frame's and
-// those that are not differ in a stripe or two (birds, ripples).
-void scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch);
+// those that are not differ in a stripe or two (birds, ripples). Returns the
+// picture rows written into, top to bottom, each span as long as it goes
+// and none where nothing was written (empty when nothing changed): what a
+// display needs to send on. Valid until the next call or prepareScaling.
+std::span<const RowSpan> scaleChanges(const std::uint32_t *frame, std::uint32_t *to, int pitch);

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_fit.h"
@@ -33,6 +36,30 @@ std::vector<std::uint32_t> lopsidedFrame(int width, int height) {
                 std::uint32_t(x * 7 & 255) << 16 | std::uint32_t(y * 5 & 255) << 8 |
                 std::uint32_t((x * 37 + y * 101) & 255);
     return frame;
+}
+
+// The runs of rows of picture (pitch words a row) in which any word is not
+// a guard, as first and one-past-last row.
+std::vector<std::pair<int, int>> rowsNotGuards(const std::vector<std::uint32_t> &picture,
+                                               int pitch) {
+    std::vector<std::pair<int, int>> runs;
+    const int height = int(picture.size() / std::size_t(pitch));
+    for (int y = 0; y < height; ++y) {
+        auto row = picture.begin() + std::ptrdiff_t(y) * pitch;
+        if (std::all_of(row, row + pitch, [](std::uint32_t p) { return p == guard; })) continue;
+        if (!runs.empty() && runs.back().second == y)
+            runs.back().second = y + 1;
+        else
+            runs.push_back({y, y + 1});
+    }
+    return runs;
+}
+
+std::vector<std::pair<int, int>> asPairs(std::span<const RowSpan> spans) {
+    std::vector<std::pair<int, int>> pairs;
+    for (const RowSpan &rows : spans)
+        pairs.push_back({rows.first, rows.end});
+    return pairs;
 }
 
 // Scales frame into a buffer wider than the picture by a few guard words
@@ -252,7 +279,8 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
         prepareScaling(fit, frameWidth, frameHeight);
         const std::vector<std::uint32_t> black(a.size(), 0);
         std::vector<std::uint32_t> picture(size, guard);
-        scaleChanges(black.data(), picture.data(), pitch);
+        const std::vector<std::pair<int, int>> whole = {{0, fit.height}};
+        EXPECT_EQ(asPairs(scaleChanges(black.data(), picture.data(), pitch)), whole);
         EXPECT_EQ(unwritten(picture), 0u);
         prepareScaling(fit, frameWidth, frameHeight);
         std::fill(picture.begin(), picture.end(), guard);
@@ -260,7 +288,7 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
         EXPECT_EQ(unwritten(picture), 0u);
         // The same frame again: nothing is written at all.
         std::vector<std::uint32_t> untouched(size, guard);
-        scaleChanges(a.data(), untouched.data(), pitch);
+        EXPECT_TRUE(scaleChanges(a.data(), untouched.data(), pitch).empty());
         EXPECT_EQ(unwritten(untouched), size);
         // Over a's picture, b's changes make b's full picture.
         scaleChanges(b.data(), picture.data(), pitch);
@@ -280,11 +308,16 @@ TEST(FrameScalerTest, OnlyChangedStripesAreWrittenAndTheResultIsAFullPicture) {
         // Over guards, what b's changes write is the changed rows and little
         // more than the lone pixels' stripes: no more than the three rows
         // and five stripes of each, seams and blended rows on both sides
-        // included, would cover.
+        // included, would cover. The rows said to be written are exactly
+        // those that were, so a display that sends only them on loses
+        // nothing and sends no row for nothing.
         prepareScaling(fit, frameWidth, frameHeight);
         std::vector<std::uint32_t> marked(size, guard);
         scaleChanges(a.data(), picture.data(), pitch);
-        scaleChanges(b.data(), marked.data(), pitch);
+        const std::vector<std::pair<int, int>> said =
+            asPairs(scaleChanges(b.data(), marked.data(), pitch));
+        EXPECT_EQ(said, rowsNotGuards(marked, pitch));
+        EXPECT_GE(said.size(), 5u) << "separate changes merged into one span";
         const std::size_t written = size - unwritten(marked);
         const double rowShare = double(fit.height) / frameHeight + 2;
         const double stripeShare = double(fit.width) * stripeWidth(frameWidth) / frameWidth + 2;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
+#include <vector>
 
 #include "platform/frame_scaler.h"
 #include "platform/gpu_probe.h"
@@ -44,6 +46,12 @@ int windowedHeight = windowHeight;
 SDL_Window *window = nullptr;
 Presenter presenter = Presenter::renderer;
 SDL_Surface *surface = nullptr; // the window's, on the surface path
+// What of the surface the server is to be sent next: the whole of it (after
+// it was blackened, or when the server lost the window's contents, which
+// it tells by an exposure), or else the rows the last frame wrote.
+bool wholeSurfaceDue = false;
+std::span<const RowSpan> writtenRows;
+std::vector<SDL_Rect> rowRects; // room for every span of a frame, kept from fitToSurface
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -111,6 +119,9 @@ bool fitToSurface() {
     fit = fitPicture(surface->w, surface->h, frameWidth, frameHeight);
     prepareScaling(fit, frameWidth, frameHeight);
     SDL_FillRect(surface, nullptr, 0);
+    wholeSurfaceDue = true;
+    writtenRows = {};
+    rowRects.resize(std::size_t(fit.height) / 2 + 1);
     return true;
 }
 
@@ -326,6 +337,7 @@ void handleEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAndExit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitToOutput();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) wholeSurfaceDue = true;
             if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) rejudgeFlips();
             break;
         case SDL_DISPLAYEVENT:
@@ -356,21 +368,36 @@ bool windowUnseen() {
 // frame costs. Returns false when there is no usable surface,
 // which is asked for again each frame.
 bool drawOnSurface(const std::uint32_t *buffer) {
+    writtenRows = {};
     if (!surface && !fitToSurface()) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const int pitch = surface->pitch / int(sizeof *buffer);
     auto *pixels = static_cast<std::uint32_t *>(surface->pixels);
-    scaleChanges(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
+    writtenRows = scaleChanges(buffer, pixels + std::ptrdiff_t(fit.y) * pitch + fit.x, pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
 
-// Hands the whole surface, bars included, to the server: a virtual X
-// server copies a whole shared image for less than the picture's
-// rectangle alone. A surface gone stale (the window's size changed before
-// its event came) is taken afresh for the next frame.
+// Hands the server the rows the frame wrote, each span the surface's whole
+// width, bars included: the X server copies rows of a shared image that
+// span it whole straight from it, but a narrower rectangle through a
+// drawable of its own, which costs more than the bars' pixels. Copying
+// only what changed spares the server about half of its work in a
+// panning stretch. A surface gone stale (the window's size changed
+// before its event came) is taken afresh for the next frame.
 void showSurface() {
-    if (surface && SDL_UpdateWindowSurface(window) != 0) fitToSurface();
+    if (!surface) return;
+    int failed = 0;
+    if (wholeSurfaceDue) {
+        failed = SDL_UpdateWindowSurface(window);
+        wholeSurfaceDue = failed != 0;
+    } else {
+        std::size_t count = 0;
+        for (const RowSpan &rows : writtenRows)
+            rowRects[count++] = {0, fit.y + rows.first, surface->w, rows.end - rows.first};
+        failed = SDL_UpdateWindowSurfaceRects(window, rowRects.data(), int(count));
+    }
+    if (failed) fitToSurface();
 }
 
 // Draws the buffer into the back buffer: sharp step, then the smooth step

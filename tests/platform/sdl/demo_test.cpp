@@ -379,7 +379,9 @@ TEST_F(DemoTimelineTest, FlockIsTheCapturedOneWhenDriversDrawRandomNumbers) {
     std::ifstream in(log);
     std::ostringstream calls;
     calls << in.rdbuf();
-    EXPECT_EQ(calls.str(), "SDL_CreateWindow\nSDL_UpdateWindowSurface\n") << "not in front of SDL";
+    EXPECT_EQ(calls.str(),
+              "SDL_CreateWindow\nSDL_UpdateWindowSurface\nSDL_UpdateWindowSurfaceRects\n")
+        << "not in front of SDL";
 }
 
 // The picture is shown one of three ways: by OpenGL where there is a GPU,
@@ -537,6 +539,33 @@ TEST_P(DemoOnRendererTest, WideScreenIsLetterboxedInBlack) {
     EXPECT_EQ(blocksBroken, 0);
     EXPECT_EQ(seamsOff, 0);
     EXPECT_EQ(report(), std::string("renderer ") + GetParam().expected + "\nwindow 1920x1080\n");
+}
+
+TEST_P(DemoOnRendererTest, UncoveredPartOfTheScreenShowsThePictureAgain) {
+    // The first frames' sky band stays as it is (see above): a path that
+    // sent only what changed since the frame before would leave the cover's
+    // colour there once it went.
+    writePanorama();
+    std::vector<std::uint32_t> expected = capturedFirstFrame(workDir);
+    ASSERT_EQ(expected.size(), std::size_t(frameWidth * frameHeight));
+    ASSERT_NE(startOnScreen(), 0u) << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    // Frame rows 20-99 and columns 32-271, lopsided.
+    ASSERT_TRUE(coverScreen(screen.display, 32 * blockWidth, 20 * blockHeight, 240 * blockWidth,
+                            80 * blockHeight, 0.3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Screenshot shot = grabScreen(screen.display, 0, skyRows * blockHeight);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(shot.width, screenWide);
+    const std::vector<std::uint32_t> shown = frameRowsOnScreen(shot);
+    const std::vector<std::uint32_t> sky(expected.begin(), expected.begin() + skyRows * frameWidth);
+    int wrong = 0;
+    for (std::size_t i = 0; i < sky.size(); ++i)
+        if (shown[i] != sky[i] && wrong++ < 5)
+            ADD_FAILURE() << "frame pixel (" << i % frameWidth << ", " << i / frameWidth
+                          << ") shows " << std::hex << shown[i] << ", captured " << sky[i];
+    EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, DemoOnRendererTest, ::testing::ValuesIn(rendererCases),

@@ -49,12 +49,27 @@ extern "C" [[gnu::visibility("default")]] void SDL_RenderPresent(void *renderer)
     if (present) present(renderer);
 }
 
-// Where there is no GPU the frame goes through the window's surface.
+// Where there is no GPU the frame goes through the window's surface: whole
+// at first, then by the rows that changed.
 extern "C" [[gnu::visibility("default")]] int SDL_UpdateWindowSurface(void *window) {
-    if (presents == 0) logCall("SDL_UpdateWindowSurface");
+    static bool logged = false;
+    if (!logged) logCall("SDL_UpdateWindowSurface");
+    logged = true;
     std::srand(++presents);
     std::rand();
     using Update = int (*)(void *);
     static Update update = next<Update>("SDL_UpdateWindowSurface");
     return update ? update(window) : -1;
+}
+
+extern "C" [[gnu::visibility("default")]] int
+SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count) {
+    static bool logged = false;
+    if (!logged) logCall("SDL_UpdateWindowSurfaceRects");
+    logged = true;
+    std::srand(++presents);
+    std::rand();
+    using Update = int (*)(void *, const void *, int);
+    static Update update = next<Update>("SDL_UpdateWindowSurfaceRects");
+    return update ? update(window, rects, count) : -1;
 }

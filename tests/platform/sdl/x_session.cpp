@@ -250,6 +250,25 @@ bool dropFocus(const std::string &display) {
     return true;
 }
 
+bool coverScreen(const std::string &display, int x, int y, int width, int height, double seconds) {
+    Display *server = XOpenDisplay(display.c_str());
+    if (!server) return false;
+    // Override-redirect: no window manager would place it or hand it focus.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFF00FFu;
+    Window cover = XCreateWindow(server, DefaultRootWindow(server), x, y, unsigned(width),
+                                 unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(server, cover);
+    XSync(server, False);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    XDestroyWindow(server, cover);
+    XSync(server, False);
+    XCloseDisplay(server);
+    return cover != 0;
+}
+
 bool pressKey(const std::string &display, const char *key) {
     return runTool(display, {XDOTOOL_PROGRAM, "key", key}) == 0;
 }

@@ -60,6 +60,12 @@ bool resizeWindow(const std::string &display, unsigned long window, int width, i
 // application's window would.
 bool dropFocus(const std::string &display);
 
+// Lays a window of another colour (magenta) over the screen from x, y,
+// width x height, for seconds, then takes it away, as a menu or another
+// application's window passing over would: the windows below are told to
+// draw the uncovered part again. Takes no input focus.
+bool coverScreen(const std::string &display, int x, int y, int width, int height, double seconds);
+
 // Presses and releases a key (an xdotool key name) as the keyboard would.
 bool pressKey(const std::string &display, const char *key);
 
