@@ -21,9 +21,10 @@ namespace {
 constexpr int quietFrame = 0;
 constexpr int captionFrame = 1600;
 constexpr int searchLastFrame = 5400; // the script ends at 5111
-constexpr int searchTimings = 5;      // per frame of the timeline
+constexpr int searchPasses = 5;       // over the timeline, one timing per frame each
 constexpr int finalists = 48;         // the slowest frames, timed again
-constexpr int finalTimings = 200;     // per finalist
+constexpr int finalRounds = 20;       // over the finalists
+constexpr int roundTimings = 10;      // per finalist and round
 // Bird set-up seeds nothing: the C library starts rand() as if seeded with 1.
 constexpr unsigned firstSeed = 1;
 
@@ -83,32 +84,52 @@ void copyWords(benchmark::State &st, std::size_t words) {
 int findHeaviestFrame() {
     // Each frame by the least of a few timings, then the slowest few again
     // by the least of many: on a shared machine one disturbed frame can
-    // otherwise pass for the heaviest.
+    // otherwise pass for the heaviest. The timings of a frame are spread
+    // over the whole search, in passes over the timeline and rounds over
+    // the finalists, so that a slow spell of the machine, which can last
+    // longer than a thousand frames take, falls on every frame alike:
+    // timed one after the other, the light frames of such a spell once
+    // crowded the heavy ones out of the finalists.
     std::vector<std::pair<clock::duration, int>> least;
-    SceneState state = stateAt(0);
-    while (state.frame <= searchLastFrame) {
-        least.emplace_back(leastDrawTime(state, searchTimings), state.frame);
-        advanceScene(state);
+    for (int pass = 0; pass < searchPasses; ++pass) {
+        SceneState state = stateAt(0);
+        for (std::size_t i = 0; state.frame <= searchLastFrame; ++i, advanceScene(state)) {
+            const clock::duration time = leastDrawTime(state, 1);
+            if (pass == 0)
+                least.emplace_back(time, int(state.frame));
+            else
+                least[i].first = std::min(least[i].first, time);
+        }
     }
     const auto slowestFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
     std::partial_sort(least.begin(), least.begin() + finalists, least.end(), slowestFirst);
-    std::vector<int> candidates;
+    // A finalist's state and flock, put back before each round's timings
+    // so that every round draws the same frame.
+    struct Finalist {
+        SceneState state;
+        Bird flock[birdCount];
+        clock::duration least = clock::duration::max();
+    };
+    std::vector<Finalist> finalist(finalists);
+    std::vector<int> frames;
     for (int i = 0; i < finalists; ++i)
-        candidates.push_back(least[std::size_t(i)].second);
-    std::sort(candidates.begin(), candidates.end());
-    int heaviest = candidates.front();
-    clock::duration longest{};
-    state = stateAt(0);
-    for (const int frame : candidates) {
-        while (state.frame < frame)
-            advanceScene(state);
-        const clock::duration time = leastDrawTime(state, finalTimings);
-        if (time > longest) {
-            longest = time;
-            heaviest = frame;
-        }
+        frames.push_back(least[std::size_t(i)].second);
+    std::sort(frames.begin(), frames.end());
+    SceneState state = stateAt(0);
+    for (int i = 0; i < finalists; ++i) {
+        runPassesUntil(state, frames[std::size_t(i)]);
+        finalist[std::size_t(i)].state = state;
+        std::copy(std::begin(birds), std::end(birds), finalist[std::size_t(i)].flock);
     }
-    return heaviest;
+    for (int round = 0; round < finalRounds; ++round)
+        for (Finalist &f : finalist) {
+            std::copy(std::begin(f.flock), std::end(f.flock), birds);
+            f.least = std::min(f.least, leastDrawTime(f.state, roundTimings));
+        }
+    std::size_t heaviest = 0;
+    for (std::size_t i = 1; i < finalist.size(); ++i)
+        if (finalist[i].least > finalist[heaviest].least) heaviest = i;
+    return int(finalist[heaviest].state.frame);
 }
 
 void registerFrameBenchmarks(int heaviest) {
