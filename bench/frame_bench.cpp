@@ -28,15 +28,6 @@ constexpr int roundTimings = 10;      // per finalist and round
 // Bird set-up seeds nothing: the C library starts rand() as if seeded with 1.
 constexpr unsigned firstSeed = 1;
 
-// The state the demo draws frame n with, the flock flown up to it.
-SceneState stateAt(int n) {
-    std::srand(firstSeed);
-    setupBirds();
-    SceneState state;
-    runPassesUntil(state, n);
-    return state;
-}
-
 using clock = std::chrono::steady_clock;
 
 // The least of `timings` timings of drawFrame for this state.
@@ -66,6 +57,14 @@ void flyFlock(benchmark::State &st) {
     }
 }
 } // namespace
+
+SceneState stateAt(int n) {
+    std::srand(firstSeed);
+    setupBirds();
+    SceneState state;
+    runPassesUntil(state, n);
+    return state;
+}
 
 void copyWords(benchmark::State &st, std::size_t words) {
     // Real bytes from a source the compiler cannot see into: left all zero

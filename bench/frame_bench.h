@@ -21,9 +21,15 @@ extern const std::string frameCopyName;
 // (one whole picture) are measured against.
 void copyWords(benchmark::State &st, std::size_t words);
 
+struct SceneState;
+
+// The state the demo draws frame n with, start-up done and the flock flown
+// up to it.
+SceneState stateAt(int n);
+
 // The frame of 0-5400 whose drawFrame takes longest on this machine: every
-// frame by the least of 5 timings, then the 48 slowest by the least of 200;
-// the search takes about a second.
+// frame by the least of 5 timings, then the 48 slowest by the least of 200,
+// each frame's timings spread over the search; it takes about a second.
 int findHeaviestFrame();
 
 // Registers the copy, frames 0 and 1600, the given heaviest frame, and the

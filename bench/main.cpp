@@ -8,7 +8,8 @@
 // the timeline (searched for first, by timing every frame of 0-5400), the
 // flock alone, one minute of the song's decoding and a seek in it, a copy of
 // a 1440x1080 picture and the scaling of a frame into it (and into
-// 1600x1200). Google Benchmark's own flags work as the library documents
+// 1600x1200), whole and as a window's surface gets it during the pan (only
+// what changed since the frame before). Google Benchmark's own flags work as the library documents
 // them: --benchmark_format=json or csv writes only that on standard output,
 // --benchmark_out=FILE with --benchmark_out_format writes the results to FILE
 // as well. With the console table, and only then, each time follows as a

@@ -14,8 +14,9 @@
 # (libGL, libGLX, libEGL, Mesa's drivers) or LLVM is mapped into it.
 # $SDL_RENDER_DRIVER, when set, is passed on. Then runs orvanelle-bench (or
 # $BENCH) for the copy of one frame buffer, the copy of a whole 1440x1080
-# picture (the floor: every shown pixel written once) and the scaling of a
-# frame into that picture, and prints them as shares of one core at 60
+# picture (the floor: every shown pixel written once), the scaling of a
+# frame into that picture and into 1600x1200, whole and as the surface gets
+# it frame after frame in the pan (only what changed), and prints them as shares of one core at 60
 # frames a second beside the table. Prints the load average too: on a shared
 # machine the shares read higher than on a quiet one.
 set -euo pipefail

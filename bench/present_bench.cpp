@@ -10,11 +10,17 @@
 #include "platform/frame_scaler.h"
 #include "platform/picture_fit.h"
 #include "scene/frame.h"
+#include "scene/loop.h"
 
 namespace {
 
 constexpr int wideWidth = 1920;
 constexpr int wideHeight = 1080;
+// A second of the pan, which moves the view a quarter of a panorama column
+// a frame: every fourth frame the whole picture changes, in the three
+// between the water, the birds and the landscape's edge.
+constexpr int panFirstFrame = 1200;
+constexpr int panFrames = 60;
 
 void scaleInto(benchmark::State &st, int outputWidth, int outputHeight) {
     const PictureFit fit = fitPicture(outputWidth, outputHeight, screenWidth, screenHeight);
@@ -30,6 +36,35 @@ void scaleInto(benchmark::State &st, int outputWidth, int outputHeight) {
     }
 }
 
+// What a window's surface gets each frame of the pan: the frames are shown
+// forwards and then backwards, so that every step between two of them is
+// one the demo takes (backwards the same changes), with no jump back to the
+// first. Each iteration is one frame.
+void scalePanChanges(benchmark::State &st, int outputWidth, int outputHeight) {
+    std::vector<std::vector<std::uint32_t>> frames;
+    SceneState state = stateAt(panFirstFrame);
+    for (int i = 0; i < panFrames; ++i) {
+        runPass(state);
+        frames.emplace_back(pixel, pixel + screenPixels);
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        order.push_back(i);
+    for (std::size_t i = frames.size() - 2; i > 0; --i)
+        order.push_back(i);
+    const PictureFit fit = fitPicture(outputWidth, outputHeight, screenWidth, screenHeight);
+    prepareScaling(fit, screenWidth, screenHeight);
+    std::vector<std::uint32_t> target(std::size_t(fit.width) * std::size_t(fit.height));
+    scaleChanges(frames[1].data(), target.data(), fit.width);
+    std::size_t next = 0;
+    for (auto _ : st) {
+        scaleChanges(frames[order[next]].data(), target.data(), fit.width);
+        next = next + 1 < order.size() ? next + 1 : 0;
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 void registerPresentBenchmarks() {
@@ -38,4 +73,8 @@ void registerPresentBenchmarks() {
                                  std::size_t(wide.width) * std::size_t(wide.height));
     benchmark::RegisterBenchmark("scale frame to 1440x1080", scaleInto, wideWidth, wideHeight);
     benchmark::RegisterBenchmark("scale frame to 1600x1200", scaleInto, 1600, 1200);
+    benchmark::RegisterBenchmark("scale the pan's changes to 1440x1080", scalePanChanges, wideWidth,
+                                 wideHeight);
+    benchmark::RegisterBenchmark("scale the pan's changes to 1600x1200", scalePanChanges, 1600,
+                                 1200);
 }

@@ -17,8 +17,9 @@
 // parts of it that changed) from one frame row scaled across (a copy) or
 // from two of them blended, each frame row scaled across once per frame.
 // scaleChanges does the same for a display whose picture stays as it was
-// given (a window's surface): it keeps the frame it last scaled and writes
-// only where the next one differs. The output is written past the cache
+// given (a window's surface): it keeps the frame it last scaled, writes
+// only where the next one differs and says which rows it wrote, so that
+// only those need to reach the screen. The output is written past the cache
 // where the processor can (x86-64): whoever shows the picture reads it
 // next. Only prepareScaling allocates; it is called when the picture's size
 // changes, never per frame.
