@@ -41,6 +41,21 @@ std::vector<std::uint32_t> boundaryWeight;
 std::vector<std::uint32_t> boundaryColour;
 std::vector<Seam> firstSeams;
 std::vector<Seam> otherSeams;
+// The same row scaled eight output columns at a time, where the processor
+// can pick a vector's lanes by indices held in another (AVX2): group g
+// writes columns 8g to 8g + 7 from the eight frame pixels at base, lane k
+// taking pixel base + lower[k] and blending in base + upper[k] by
+// weight[k] (upper is lower where the weight is 0). The last group's
+// lanes past the row's end repeat its first lane. Taken only when every
+// group's pixels lie within eight of base, i.e. when enlarging.
+struct Group {
+    std::int32_t base;
+    std::uint8_t lower[8];
+    std::uint8_t upper[8];
+    std::uint8_t weight[8];
+};
+std::vector<Group> groups;
+bool groupsUsed = false;
 Axis rows;
 // The output columns that sample stripe s, seams on its edges included:
 // stripeFirst[s] to stripeEnd[s] - 1, empty (0 to -1) for a stripe no
@@ -160,6 +175,64 @@ ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
         to[seam.column] = blendPixel(row[seam.from], row[seam.from + 1], seam.weight);
 }
 
+#if defined(ORVANELLE_AVX2_TARGET)
+// scaleAcross by groups: one load, a lane pick or two and a blend, and one
+// store for eight output columns, where the runs' overlapping stores
+// (every other one split across two cache lines) took several times as
+// long. The blend is blendEachWord's, so both give the same words.
+ORVANELLE_AVX2_TARGET void scaleAcrossByGroups(const std::uint32_t *row, std::uint32_t *to) {
+    const Words redBlueMask = Words{} + 0xFF00FFu;
+    const Words greenMask = Words{} + 0xFF00u;
+    for (const Group &group : groups) {
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + group.base));
+        const __m256i lowerLanes =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(group.lower)));
+        Words out = Words(_mm256_permutevar8x32_epi32(pixels, lowerLanes));
+        std::uint64_t anySeam = 0;
+        std::memcpy(&anySeam, group.weight, sizeof anySeam);
+        if (anySeam) {
+            const __m256i upperLanes = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(group.upper)));
+            const Words b = Words(_mm256_permutevar8x32_epi32(pixels, upperLanes));
+            const Words w = Words(_mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(group.weight))));
+            const Words v = 256 - w;
+            const Words redBlue =
+                ((out & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
+            const Words green =
+                ((out & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
+            out = redBlue | green;
+        }
+        std::memcpy(to, &out, sizeof out);
+        to += 8;
+    }
+}
+#endif
+
+// Builds groups for the column table of a frame row frameWidth wide; true
+// when every group's pixels lie within eight of its base.
+bool buildGroups(const Axis &columns, int frameWidth) {
+    groups.clear();
+    if (frameWidth < 8) return false;
+    const std::size_t width = columns.from.size();
+    for (std::size_t first = 0; first < width; first += 8) {
+        Group group{};
+        group.base = std::min(columns.from[first], std::int32_t(frameWidth - 8));
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t j = first + k < width ? first + k : first;
+            const std::int32_t lower = columns.from[j] - group.base;
+            const std::int32_t upper = lower + (columns.weight[j] != 0);
+            if (lower < 0 || upper > 7) return false;
+            group.lower[k] = std::uint8_t(lower);
+            group.upper[k] = std::uint8_t(upper);
+            group.weight[k] = std::uint8_t(columns.weight[j]);
+        }
+        groups.push_back(group);
+    }
+    return true;
+}
+
 // A finished row copied to an output row with stores that bypass the
 // cache where the processor has them (x86-64 always does): the picture is
 // written once a frame and then read by the display server, so keeping it
@@ -260,6 +333,12 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
         stripeEnd[first] = std::max(stripeEnd[first], std::int32_t(j) + 1);
         stripeEnd[last] = std::max(stripeEnd[last], std::int32_t(j) + 1);
     }
+    groupsUsed = buildGroups(columns, frameWidth);
+#if defined(ORVANELLE_AVX2_TARGET)
+    groupsUsed = groupsUsed && __builtin_cpu_supports("avx2");
+#else
+    groupsUsed = false;
+#endif
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
     blended.assign(std::size_t(fit.width), 0);
     for (std::vector<std::uint32_t> &half : across)
@@ -299,7 +378,13 @@ void scaleStripes(const std::uint32_t *frame, std::uint32_t *to, int pitch,
     auto acrossRow = [&](int r) {
         std::uint32_t *half = across[r & 1].data();
         if (held[r & 1] != r) {
-            scaleAcross(frame + std::size_t(r) * std::size_t(frameWide), frameWide, half);
+            const std::uint32_t *row = frame + std::size_t(r) * std::size_t(frameWide);
+#if defined(ORVANELLE_AVX2_TARGET)
+            if (groupsUsed)
+                scaleAcrossByGroups(row, half);
+            else
+#endif
+                scaleAcross(row, frameWide, half);
             held[r & 1] = r;
         }
         return half;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -216,6 +218,36 @@ TEST(FrameScalerTest, MatchesTheTwoStepsOnRealScreens) {
         else
             EXPECT_GT(blended, 0);
     }
+}
+
+TEST(FrameScalerTest, ReadsNothingPastTheFramesLastPixel) {
+    // The frame ends where a page that cannot be read begins, so a read
+    // past its last pixel (a whole vector loaded at the end of a row)
+    // ends the test. The pictures are those of a frame anywhere else.
+    const std::vector<std::uint32_t> source = lopsidedFrame(frameWidth, frameHeight);
+    const std::size_t bytes = source.size() * sizeof source[0];
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t mapped = (bytes + page - 1) / page * page + page;
+    void *region =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(region, MAP_FAILED);
+    char *unreadable = static_cast<char *>(region) + mapped - page;
+    ASSERT_EQ(mprotect(unreadable, page, PROT_NONE), 0);
+    auto *frame = reinterpret_cast<std::uint32_t *>(unreadable - bytes);
+    std::copy(source.begin(), source.end(), frame);
+    struct Case {
+        int outputWidth, outputHeight;
+    };
+    for (const Case &c : {Case{1600, 1200}, Case{1920, 1080}, Case{1366, 768}, Case{640, 480},
+                          Case{400, 300}, Case{200, 150}}) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight));
+        const PictureFit fit = fitPicture(c.outputWidth, c.outputHeight, frameWidth, frameHeight);
+        std::vector<std::uint32_t> picture(std::size_t(fit.width) * std::size_t(fit.height));
+        prepareScaling(fit, frameWidth, frameHeight);
+        scaleFrame(frame, picture.data(), fit.width);
+        EXPECT_TRUE(picture == scaled(source, frameWidth, frameHeight, fit));
+    }
+    munmap(region, mapped);
 }
 
 TEST(FrameScalerTest, ChangedStripesSayWhereRowsDiffer) {
