@@ -14,6 +14,24 @@
 
 namespace {
 
+// A picture's words starting on a page, as a window's shared image does:
+// where a row starts within a cache line decides how many of its lines
+// the streamed stores fill whole, and a heap block starts anywhere.
+class Picture {
+  public:
+    explicit Picture(const PictureFit &fit)
+        : words(std::size_t(fit.width) * std::size_t(fit.height) + pageWords) {}
+    std::uint32_t *data() {
+        const auto at = reinterpret_cast<std::uintptr_t>(words.data());
+        return words.data() + (pageBytes - at % pageBytes) % pageBytes / sizeof(std::uint32_t);
+    }
+
+  private:
+    static constexpr std::size_t pageBytes = 4096;
+    static constexpr std::size_t pageWords = pageBytes / sizeof(std::uint32_t);
+    std::vector<std::uint32_t> words;
+};
+
 constexpr int wideWidth = 1920;
 constexpr int wideHeight = 1080;
 // A second of the pan, which moves the view a quarter of a panorama column
@@ -28,7 +46,7 @@ void scaleInto(benchmark::State &st, int outputWidth, int outputHeight) {
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(screenPixels));
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFFu;
-    std::vector<std::uint32_t> target(std::size_t(fit.width) * std::size_t(fit.height));
+    Picture target(fit);
     for (auto _ : st) {
         scaleFrame(frame.data(), target.data(), fit.width);
         benchmark::DoNotOptimize(target.data());
@@ -54,7 +72,7 @@ void scalePanChanges(benchmark::State &st, int outputWidth, int outputHeight) {
         order.push_back(i);
     const PictureFit fit = fitPicture(outputWidth, outputHeight, screenWidth, screenHeight);
     prepareScaling(fit, screenWidth, screenHeight);
-    std::vector<std::uint32_t> target(std::size_t(fit.width) * std::size_t(fit.height));
+    Picture target(fit);
     scaleChanges(frames[1].data(), target.data(), fit.width);
     std::size_t next = 0;
     for (auto _ : st) {
