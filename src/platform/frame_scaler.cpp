@@ -236,11 +236,15 @@ bool buildGroups(const Axis &columns, int frameWidth) {
 // A finished row copied to an output row with stores that bypass the
 // cache where the processor has them (x86-64 always does): the picture is
 // written once a frame and then read by the display server, so keeping it
-// cached only costs fetching each line before writing it. The unaligned
-// head and the tail go word by word. ahead, when not null, is where the
-// next row will be written: fetching its first line now has its page's
-// address worked out while this row is written, which the bypassing
-// stores would otherwise wait for at every new page. With AVX2 the stores
+// cached only costs fetching each line before writing it. Only whole
+// cache lines are streamed; the head and the tail, the parts of a line the
+// row (or a changed span of it) shares with its neighbours, go word by
+// word through the cache: a line written partly each way is fetched and
+// written back besides, which cost the pan's changes about a tenth more.
+// ahead, when not null, is where the next row will be written: fetching
+// its first line now has its page's address worked out while this row is
+// written, which the bypassing stores would otherwise wait for at every
+// new page. With AVX2 the stores
 // are 32 bytes, half as many: written once every 16 ms from a cold cache,
 // the picture took about a quarter less time than with 16-byte stores, the
 // fetch ahead saving a little more.
@@ -249,11 +253,12 @@ void streamRow(const std::uint32_t *from, std::uint32_t *to, int width,
     int j = 0;
 #if defined(__SSE2__)
     if (ahead) _mm_prefetch(static_cast<const char *>(ahead), _MM_HINT_T0);
-    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 15) != 0; ++j)
+    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 63) != 0; ++j)
         to[j] = from[j];
-    for (; j + 4 <= width; j += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(to + j),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + j)));
+    for (; j + 16 <= width; j += 16)
+        for (int k = 0; k < 16; k += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to + j + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + j + k)));
 #endif
     for (; j < width; ++j)
         to[j] = from[j];
@@ -264,11 +269,14 @@ ORVANELLE_AVX2_TARGET void streamRowWide(const std::uint32_t *from, std::uint32_
                                          const void *ahead) {
     if (ahead) _mm_prefetch(static_cast<const char *>(ahead), _MM_HINT_T0);
     int j = 0;
-    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 31) != 0; ++j)
+    for (; j < width && (reinterpret_cast<std::uintptr_t>(to + j) & 63) != 0; ++j)
         to[j] = from[j];
-    for (; j + 8 <= width; j += 8)
+    for (; j + 16 <= width; j += 16) {
         _mm256_stream_si256(reinterpret_cast<__m256i *>(to + j),
                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + j)));
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(to + j + 8),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + j + 8)));
+    }
     for (; j < width; ++j)
         to[j] = from[j];
 }
