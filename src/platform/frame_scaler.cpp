@@ -178,8 +178,9 @@ ORVANELLE_AVX2_CLONES void scaleAcross(const std::uint32_t *row, int frameWidth,
 #if defined(ORVANELLE_AVX2_TARGET)
 // scaleAcross by groups: one load, a lane pick or two and a blend, and one
 // store for eight output columns, where the runs' overlapping stores
-// (every other one split across two cache lines) took several times as
-// long. The blend is blendEachWord's, so both give the same words.
+// (every other one split across two cache lines) made the whole pass into
+// 1440x1080 about 40% longer. The blend is blendEachWord's, so both give
+// the same words.
 ORVANELLE_AVX2_TARGET void scaleAcrossByGroups(const std::uint32_t *row, std::uint32_t *to) {
     const Words redBlueMask = Words{} + 0xFF00FFu;
     const Words greenMask = Words{} + 0xFF00u;
