@@ -41,6 +41,7 @@ std::vector<std::uint32_t> boundaryWeight;
 std::vector<std::uint32_t> boundaryColour;
 std::vector<Seam> firstSeams;
 std::vector<Seam> otherSeams;
+#if defined(ORVANELLE_AVX2_TARGET)
 // The same row scaled eight output columns at a time, where the processor
 // can pick a vector's lanes by indices held in another (AVX2): group g
 // writes columns 8g to 8g + 7 from the eight frame pixels at base, lane k
@@ -56,6 +57,7 @@ struct Group {
 };
 std::vector<Group> groups;
 bool groupsUsed = false;
+#endif
 Axis rows;
 // The output columns that sample stripe s, seams on its edges included:
 // stripeFirst[s] to stripeEnd[s] - 1, empty (0 to -1) for a stripe no
@@ -73,8 +75,7 @@ int frameWide = 0;
 std::vector<std::uint32_t> lastFrame;
 bool lastFrameHeld = false;
 std::vector<Stripes> changedRows;
-// The rows scaleChanges wrote; two spans are at least a row apart, so a
-// picture's height rounded up by half holds every list.
+// The rows scaleChanges wrote, room for mostRowSpans of them.
 std::vector<RowSpan> writtenRows;
 std::size_t writtenSpans = 0;
 
@@ -209,7 +210,6 @@ ORVANELLE_AVX2_TARGET void scaleAcrossByGroups(const std::uint32_t *row, std::ui
         to += 8;
     }
 }
-#endif
 
 // Builds groups for the column table of a frame row frameWidth wide; true
 // when every group's pixels lie within eight of its base.
@@ -233,6 +233,7 @@ bool buildGroups(const Axis &columns, int frameWidth) {
     }
     return true;
 }
+#endif
 
 // A finished row copied to an output row with stores that bypass the
 // cache where the processor has them (x86-64 always does): the picture is
@@ -245,10 +246,9 @@ bool buildGroups(const Axis &columns, int frameWidth) {
 // ahead, when not null, is where the next row will be written: fetching
 // its first line now has its page's address worked out while this row is
 // written, which the bypassing stores would otherwise wait for at every
-// new page. With AVX2 the stores
-// are 32 bytes, half as many: written once every 16 ms from a cold cache,
-// the picture took about a quarter less time than with 16-byte stores, the
-// fetch ahead saving a little more.
+// new page. With AVX2 the stores are 32 bytes, half as many: written once
+// every 16 ms from a cold cache, the picture took about a quarter less time
+// than with 16-byte stores, the fetch ahead saving a little more.
 void streamRow(const std::uint32_t *from, std::uint32_t *to, int width,
                [[maybe_unused]] const void *ahead) {
     int j = 0;
@@ -342,12 +342,6 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
         stripeEnd[first] = std::max(stripeEnd[first], std::int32_t(j) + 1);
         stripeEnd[last] = std::max(stripeEnd[last], std::int32_t(j) + 1);
     }
-    groupsUsed = buildGroups(columns, frameWidth);
-#if defined(ORVANELLE_AVX2_TARGET)
-    groupsUsed = groupsUsed && __builtin_cpu_supports("avx2");
-#else
-    groupsUsed = false;
-#endif
     buildAxis(rows, fit.height, fit.sharpHeight, frameHeight);
     blended.assign(std::size_t(fit.width), 0);
     for (std::vector<std::uint32_t> &half : across)
@@ -356,10 +350,12 @@ void prepareScaling(const PictureFit &fit, int frameWidth, int frameHeight) {
     lastFrame.assign(std::size_t(frameWidth) * std::size_t(frameHeight), 0);
     changedRows.assign(std::size_t(frameHeight), 0);
     lastFrameHeld = false;
-    writtenRows.assign(std::size_t(fit.height) / 2 + 1, RowSpan{});
+    writtenRows.assign(std::size_t(mostRowSpans(fit.height)), RowSpan{});
     writtenSpans = 0;
 #if defined(ORVANELLE_AVX2_TARGET)
-    stream = __builtin_cpu_supports("avx2") ? streamRowWide : streamRow;
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    groupsUsed = avx2 && buildGroups(columns, frameWidth);
+    stream = avx2 ? streamRowWide : streamRow;
 #endif
 }
 

@@ -63,6 +63,12 @@ struct RowSpan {
     int end;
 };
 
+// The most spans scaleChanges returns for a picture pictureHeight rows tall:
+// two spans are at least a row apart, so every other row at most.
+constexpr int mostRowSpans(int pictureHeight) {
+    return (pictureHeight + 1) / 2;
+}
+
 // scaleFrame of frame into to, writing only the output pixels that sample a
 // stripe that differs from the frame of the last call (every pixel on the
 // first call after prepareScaling). For a to that keeps what it was given

@@ -51,7 +51,7 @@ SDL_Surface *surface = nullptr; // the window's, on the surface path
 // it tells by an exposure), or else the rows the last frame wrote.
 bool wholeSurfaceDue = false;
 std::span<const RowSpan> writtenRows;
-std::vector<SDL_Rect> rowRects; // room for every span of a frame, kept from fitToSurface
+std::vector<SDL_Rect> rowRects; // room for every span of a frame, made by fitToSurface
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *frameTexture = nullptr; // the buffer as it is, 1:1
 SDL_Texture *sharpTexture = nullptr; // whole-factor enlargement; null if not needed or unsupported
@@ -121,7 +121,7 @@ bool fitToSurface() {
     SDL_FillRect(surface, nullptr, 0);
     wholeSurfaceDue = true;
     writtenRows = {};
-    rowRects.resize(std::size_t(fit.height) / 2 + 1);
+    rowRects.resize(std::size_t(mostRowSpans(fit.height)));
     return true;
 }
 
