@@ -27,6 +27,16 @@ void logCall(const char *name) {
     }
 }
 
+// What each present does before passing the call on: logs its name the
+// first time (called says whether it was), then seeds the generator anew
+// and draws from it.
+void drawAsPresenting(bool &called, const char *name) {
+    if (!called) logCall(name);
+    called = true;
+    std::srand(++presents);
+    std::rand();
+}
+
 } // namespace
 
 // SDL's types are opaque here: only pointers and integers pass through.
@@ -41,9 +51,8 @@ extern "C" [[gnu::visibility("default")]] void *SDL_CreateWindow(const char *tit
 }
 
 extern "C" [[gnu::visibility("default")]] void SDL_RenderPresent(void *renderer) {
-    if (presents == 0) logCall("SDL_RenderPresent");
-    std::srand(++presents);
-    std::rand();
+    static bool called = false;
+    drawAsPresenting(called, "SDL_RenderPresent");
     using Present = void (*)(void *);
     static Present present = next<Present>("SDL_RenderPresent");
     if (present) present(renderer);
@@ -52,11 +61,8 @@ extern "C" [[gnu::visibility("default")]] void SDL_RenderPresent(void *renderer)
 // Where there is no GPU the frame goes through the window's surface: whole
 // at first, then by the rows that changed.
 extern "C" [[gnu::visibility("default")]] int SDL_UpdateWindowSurface(void *window) {
-    static bool logged = false;
-    if (!logged) logCall("SDL_UpdateWindowSurface");
-    logged = true;
-    std::srand(++presents);
-    std::rand();
+    static bool called = false;
+    drawAsPresenting(called, "SDL_UpdateWindowSurface");
     using Update = int (*)(void *);
     static Update update = next<Update>("SDL_UpdateWindowSurface");
     return update ? update(window) : -1;
@@ -64,11 +70,8 @@ extern "C" [[gnu::visibility("default")]] int SDL_UpdateWindowSurface(void *wind
 
 extern "C" [[gnu::visibility("default")]] int
 SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count) {
-    static bool logged = false;
-    if (!logged) logCall("SDL_UpdateWindowSurfaceRects");
-    logged = true;
-    std::srand(++presents);
-    std::rand();
+    static bool called = false;
+    drawAsPresenting(called, "SDL_UpdateWindowSurfaceRects");
     using Update = int (*)(void *, const void *, int);
     static Update update = next<Update>("SDL_UpdateWindowSurfaceRects");
     return update ? update(window, rects, count) : -1;
