@@ -107,7 +107,8 @@ for type in "${types[@]}"; do
     # The benchmark reads data/ from the working directory; its own report
     # is shown only if it fails.
     (cd "$ROOT" && "$dir/bin/orvanelle-bench" --benchmark_repetitions=10 \
-        --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
+        --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
+        --benchmark_filter='memcpy 256000|frame 0 |heaviest' \
         --benchmark_out="$csv" --benchmark_out_format=csv >"$results/log" 2>&1) ||
         { cat "$results/log" >&2; exit 1; }
     heaviest="$(heaviestName "$csv")"

@@ -9,12 +9,13 @@
 // flock alone, one minute of the song's decoding and a seek in it, a copy of
 // a 1440x1080 picture and the scaling of a frame into it (and into
 // 1600x1200), whole and as a window's surface gets it during the pan (only
-// what changed since the frame before). Google Benchmark's own flags work as the library documents
-// them: --benchmark_format=json or csv writes only that on standard output,
-// --benchmark_out=FILE with --benchmark_out_format writes the results to FILE
-// as well. With the console table, and only then, each time follows as a
-// multiple of the frame's copy, and the song's as a share of real time. The
-// heaviest frame found is named on standard error.
+// what changed since the frame before). Google Benchmark's own flags work
+// as the library documents them: --benchmark_format=json or csv writes only
+// that on standard output, --benchmark_out=FILE with --benchmark_out_format
+// writes the results to FILE as well. With the console table, and only
+// then, each time follows as a multiple of the frame's copy, and the song's
+// as a share of real time. The heaviest frame found is named on standard
+// error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

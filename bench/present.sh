@@ -16,8 +16,8 @@
 # $BENCH) for the copy of one frame buffer, the copy of a whole 1440x1080
 # picture (the floor: every shown pixel written once), the scaling of a
 # frame into that picture and into 1600x1200, whole and as the surface gets
-# it frame after frame in the pan (only what changed), and prints them as shares of one core at 60
-# frames a second beside the table. Prints the load average too: on a shared
+# it frame after frame in the pan (only what changed), and prints them as
+# shares of one core at 60 frames a second beside the table. Prints the load average too: on a shared
 # machine the shares read higher than on a quiet one.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -2,8 +2,9 @@
 //
 // Grammar: items separated by commas, each a frame number N or an inclusive
 // range A-B with A <= B; numbers are decimal, 0 up to lastNamedFrame (see
-// scene.h). Spaces around an item are allowed. Items may overlap and come in any order: the result is
-// the union, as sorted ranges that neither overlap nor touch.
+// scene.h). Spaces around an item are allowed. Items may overlap and come
+// in any order: the result is the union, as sorted ranges that neither
+// overlap nor touch.
 #pragma once
 
 #include <optional>
