@@ -45,12 +45,15 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
     loadAssets(assetPaths(files));
     setupBirds();
     SceneState state;
-    const int last = frames.lastFrame();
-    while (state.frame <= last) {
-        const int drawn = static_cast<int>(state.frame); // at most last
-        runPass(state);
-        if (frames.contains(drawn) && !writeFramePng(folder / frameFileName(drawn), pixel, error))
-            return false;
+    // The passes between the ranges are run without drawing, as the demo
+    // opens partway in: the frames drawn are the same.
+    for (const FrameRange &range : frames.ranges) {
+        runPassesUntil(state, range.first);
+        while (state.frame <= range.last) {
+            const int drawn = static_cast<int>(state.frame); // at most range.last
+            runPass(state);
+            if (!writeFramePng(folder / frameFileName(drawn), pixel, error)) return false;
+        }
     }
     return true;
 }
