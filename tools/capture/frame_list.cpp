@@ -53,12 +53,6 @@ std::optional<FrameRange> parseItem(std::string_view item, std::string *error) {
 }
 } // namespace
 
-bool FrameList::contains(int frame) const {
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), frame,
-                               [](int f, const FrameRange &r) { return f < r.first; });
-    return it != ranges.begin() && frame <= std::prev(it)->last;
-}
-
 std::optional<FrameList> parseFrameList(std::string_view listText, std::string *error) {
     std::vector<FrameRange> items;
     std::size_t pos = 0;

@@ -22,7 +22,6 @@ struct FrameRange {
 struct FrameList {
     std::vector<FrameRange> ranges; // sorted, disjoint, not adjacent
 
-    bool contains(int frame) const;
     int lastFrame() const { return ranges.empty() ? -1 : ranges.back().last; }
 };
 

@@ -91,17 +91,23 @@ int main(int argc, char **argv) {
     loadAssets();
     setupBirds();
     SceneState state;
-    while (state.frame <= frames->lastFrame()) {
-        const int drawn = state.frame;
-        if (noBirds) parkBirds();
-        runPass(state);
-        if (!frames->contains(drawn)) continue;
-        if (digest) {
-            std::printf("%d %016llx\n", drawn, static_cast<unsigned long long>(digestFrame()));
-        } else if (!writeFrame(out, drawn)) {
-            std::fprintf(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn,
-                         out.c_str());
-            return 1;
+    // The passes before and between the ranges are run without drawing, as
+    // the demo opens partway in. Without birds the flock flies on unparked
+    // there: it is parked again before each drawn pass, and nothing but the
+    // dots depends on where it is.
+    for (const FrameRange &range : frames->ranges) {
+        runPassesUntil(state, range.first);
+        while (state.frame <= range.last) {
+            const int drawn = int(state.frame);
+            if (noBirds) parkBirds();
+            runPass(state);
+            if (digest) {
+                std::printf("%d %016llx\n", drawn, static_cast<unsigned long long>(digestFrame()));
+            } else if (!writeFrame(out, drawn)) {
+                std::fprintf(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn,
+                             out.c_str());
+                return 1;
+            }
         }
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

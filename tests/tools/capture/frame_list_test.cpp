@@ -74,12 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFrameList,
                                            BadCase{"Huge", "99999999999999999999", "not a frame"}),
                          [](const auto &info) { return info.param.name; });
 
-TEST(FrameList, ContainsAndLastFrame) {
+TEST(FrameList, LastFrameIsTheLastRangesEnd) {
     std::string error;
-    const auto list = parseFrameList("2-4,10", &error);
+    const auto list = parseFrameList("10,2-4", &error);
     ASSERT_TRUE(list);
-    for (int f = 0; f < 12; ++f)
-        EXPECT_EQ(list->contains(f), (f >= 2 && f <= 4) || f == 10) << f;
     EXPECT_EQ(list->lastFrame(), 10);
 }
 } // namespace
