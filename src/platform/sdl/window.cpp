@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/lost_messages.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/quiet.h"
 
@@ -71,8 +72,10 @@ bool openWindow(const char *name) {
     // drawing; a shared-memory image goes straight to the server. Wayland
     // has only the texture way.
     const char *driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0)
+    if (driver && std::strcmp(driver, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        forgiveLostMessages();
+    }
     const int monitors = SDL_GetNumVideoDisplays();
     if (monitor >= monitors) {
         monitorMissing = true;
