@@ -4,7 +4,8 @@
 # does, into a temporary folder, and checks the package: its name, its
 # control fields, a Depends of runtime libraries only, its files, and
 # lintian's verdict, its changelog (made from CHANGELOG.md: its newest entry
-# is the package's version) and the licence in its copyright file; and that
+# is the package's version) and the licences in its copyright file, each
+# one a Files paragraph names given in full; and that
 # the package is reproducible: packed again a second later, the bytes are the
 # same. CPACK, DPKG_DEB and LINTIAN name the programs it runs.
 set -euo pipefail
@@ -60,6 +61,20 @@ grep -q '^License: Expat$' "$unpacked/usr/share/doc/orvanelle/copyright" ||
     fail "copyright names no Expat (MIT) licence"
 grep -q 'Permission is hereby granted, free of charge' "$unpacked/usr/share/doc/orvanelle/copyright" ||
     fail "copyright lacks the licence text"
+# Every licence a Files paragraph names (each part of "A and B", less a
+# "with X exception") has a paragraph of its own with the licence's text.
+copyright="$unpacked/usr/share/doc/orvanelle/copyright"
+named="$(awk '/^Files:/ { files = 1 } /^$/ { files = 0 }
+    files && /^License:/ { sub(/^License: /, ""); print }' "$copyright" |
+    sed -e 's/ with [^ ]* exception//g' -e 's/ and /\n/g')"
+[[ -n "$named" ]] || fail "copyright has no Files paragraph with a License"
+while read -r licence; do
+    awk -v name="$licence" '/^Files:/ { files = 1 } /^$/ { files = 0; if (found) exit }
+        !files && /^License: / { value = substr($0, 10); sub(/ with [^ ]* exception$/, "", value) }
+        !files && /^License: / && value == name { found = 1; next }
+        found && /^ / { text++ } END { exit text > 2 ? 0 : 1 }' "$copyright" ||
+        fail "copyright names $licence but gives no text of it"
+done <<<"$named"
 
 # Packed again later, the package is the same file.
 sleep 1

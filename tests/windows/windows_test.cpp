@@ -342,8 +342,9 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
     EXPECT_TRUE(left.empty()) << "left behind:" << left;
 }
 
-// The installer installs silently where /D= says, with a Start-menu entry
-// and an uninstaller, and the uninstaller removes it all silently again.
+// The installer installs silently where /D= says, with the licence texts of
+// the libraries linked in, a Start-menu entry and an uninstaller, and the
+// uninstaller removes it all silently again.
 TEST_F(WindowsTest, InstallerInstallsAndUninstallsSilently) {
     const fs::path drive = winePrefix() / "drive_c";
     const std::string name = "orvanelle-install-test-" + std::to_string(getpid());
@@ -352,7 +353,9 @@ TEST_F(WindowsTest, InstallerInstallsAndUninstallsSilently) {
     const WineRun install = runWine(workDir, WINDOWS_SETUP, {"/S", "/D=C:\\" + name});
     ASSERT_EQ(install.status, 0) << install.err;
     for (const char *file : {"orvanelle.exe", "orvanelle-capture.exe", "data/gfx.dat",
-                             "music/music.xm", "README.txt", "LICENSE.txt", "Uninstall.exe"})
+                             "music/music.xm", "README.txt", "LICENSE.txt", "licences/SDL2.txt",
+                             "licences/libopenmpt.txt", "licences/libpng.txt", "licences/zlib.txt",
+                             "licences/gcc-runtime.txt", "licences/mingw-w64.txt", "Uninstall.exe"})
         EXPECT_TRUE(fs::is_regular_file(installed / file)) << file;
     bool shortcut = false;
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(
