@@ -217,6 +217,46 @@ TEST_F(DemoTest, EscapeEndsTheRunWithZero) {
     }
 }
 
+// The passes before the furthest opening frame take a while; Escape and
+// the close request end the run meanwhile, long before its first frame
+// would show. How long "a while" is, this machine tells: a first run is
+// left to reach its picture, and the ends must come in under half that.
+TEST_F(DemoTest, EscapeAndCloseEndTheRunWhileAFarFrameIsComputed) {
+    using Steady = std::chrono::steady_clock;
+    const std::vector<std::string> far{"--frame", "5184000"};
+    writePanorama();
+    ASSERT_NE(startOnScreen(screenWide, screenTall, far), 0u) << demoOutput(run);
+    const Steady::time_point opened = Steady::now();
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0) << demoOutput(run);
+    const double computing = std::chrono::duration<double>(Steady::now() - opened).count();
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    RecordProperty("computing_ms", int(computing * 1000));
+    if (computing < 0.4)
+        GTEST_SKIP() << "the passes took " << computing << " s here: too short to tell";
+
+    struct Case {
+        const char *name;
+        bool byCloseRequest;
+    };
+    const Case cases[] = {{"Escape", false}, {"the close request", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writePanorama();
+        const unsigned long window = startOnScreen(screenWide, screenTall, far);
+        ASSERT_NE(window, 0u) << demoOutput(run);
+        const Steady::time_point asked = Steady::now();
+        ASSERT_TRUE(c.byCloseRequest ? requestClose(screen.display, window)
+                                     : pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        const double ending = std::chrono::duration<double>(Steady::now() - asked).count();
+        EXPECT_LT(ending, computing / 2) << "the passes took " << computing << " s";
+        EXPECT_EQ(demoOutput(run), "");
+    }
+}
+
 TEST_F(DemoTest, CloseRequestEndsTheRunWithZero) {
     writePanorama();
     unsigned long window = startOnScreen();
