@@ -2,7 +2,7 @@
 // web-figures.mjs - what the web build costs: download, first frame, CPU, time.
 //
 //   node bench/web-figures.mjs [SITE] [--seconds S] [--far FRAME] [--only PARTS]
-//                              [--sizes 1,2,3] [--rounds N]
+//                              [--sizes 1,2,3] [--rounds N] [--threads]
 //
 // Serves SITE (build-web/site unless told) on 127.0.0.1 with the site's own
 // server (tools/site/serve.mjs, precompressed files included) and prints
@@ -36,6 +36,7 @@
 //            ends with the page's share against the floor's: what the page
 //            costs above any picture the browser shows at 60 frames a
 //            second;
+//            --threads adds the busiest threads of each run;
 //   freeze   how far the song stands from the picture one second and five
 //            seconds after the page was frozen for 8 s
 //            (Page.setWebLifecycleState), left hidden for a second as
@@ -63,6 +64,8 @@ const parts = new Set(option('--only', 'files,network,cpu,floor,freeze,far').spl
 // Which of the three sizes cpu plays at, by their order (all unless told).
 const sizes = option('--sizes', '1,2,3').split(',').map(Number);
 const rounds = Number(option('--rounds', 1));
+// --threads: cpu and floor also print the busiest threads of each run.
+const showThreads = args.includes('--threads') && args.splice(args.indexOf('--threads'), 1).length > 0;
 const root = fileURLToPath(new URL('..', import.meta.url));
 const site = args[0] ?? join(root, 'build-web/site');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -101,13 +104,34 @@ function treeTicks(pid) {
             }
     }
     const kinds = new Map();
+    const threads = new Map();
     let total = 0;
     for (const p of all.filter((q) => inTree.has(q.pid))) {
         total += p.ticks;
         const kind = processKind(p.pid);
         kinds.set(kind, (kinds.get(kind) ?? 0) + p.ticks);
+        if (showThreads) {
+            for (const [name, ticks] of threadTicks(p.pid))
+                threads.set(`${kind}:${name}`, (threads.get(`${kind}:${name}`) ?? 0) + ticks);
+        }
     }
-    return { total, kinds };
+    return { total, kinds, threads };
+}
+
+// Clock ticks of a process's threads, by the threads' names.
+function threadTicks(pid) {
+    const named = new Map();
+    try {
+        for (const tid of readdirSync(`/proc/${pid}/task`)) {
+            const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+            const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            named.set(name, (named.get(name) ?? 0) + Number(fields[11]) + Number(fields[12]));
+        }
+    } catch {
+        // The process ended while being read.
+    }
+    return named;
 }
 
 function processKind(pid) {
@@ -351,6 +375,11 @@ async function measure(address, view, ready, frames) {
         const kinds = [...end.kinds].map(([kind, ticks]) => [kind, share(ticks - (start.kinds.get(kind) ?? 0))])
                                     .filter(([, s]) => s >= 0.5).sort((a, b) => b[1] - a[1]);
         times.sort((a, b) => a - b);
+        if (showThreads) {
+            const busy = [...end.threads].map(([name, ticks]) => [name, share(ticks - (start.threads.get(name) ?? 0))])
+                                         .filter(([, s]) => s >= 0.5).sort((a, b) => b[1] - a[1]);
+            console.log(`  threads: ${byKind(busy)}`);
+        }
         return { wall, share: share(end.total - start.total), kinds, rate: frameCount / wall, times, canvas };
     } finally {
         await browser.close();
