@@ -26,16 +26,15 @@
 //            and the share of each kind of Chromium's processes;
 //   floor    the same at each size for two bare pages the script serves
 //            beside the site, in the site's own style, with the canvas
-//            laid out as the page lays it out there (its size, place, CSS
-//            size and pixelated blocks, read from the page's first frame):
-//            "floor" draws a changing 320x200 image each animation frame
-//            as the page draws its frames (putImageData and, where the
-//            picture is not a whole multiple, a nearest-neighbour
-//            drawImage of it to the canvas's size), without WebAssembly or
-//            sound; "idle" draws it once and stands. With cpu, each size
-//            ends with the page's share against the floor's: what the page
-//            costs above any picture the browser shows at 60 frames a
-//            second;
+//            laid out as the page lays it out there (its size, place and
+//            CSS size, read from the page's first frame): "floor" puts a
+//            picture of the canvas's size into it at each animation frame,
+//            as the page puts its frames, every pixel changed, without
+//            WebAssembly or sound; "idle" puts it once and stands. With
+//            cpu, each size ends with the page's share against the
+//            floor's: what the page costs above a picture that changes
+//            whole at 60 frames a second (the page puts only the rows that
+//            changed, so it may cost less);
 //            --threads adds the busiest threads of each run;
 //   freeze   how far the song stands from the picture one second and five
 //            seconds after the page was frozen for 8 s
@@ -286,9 +285,10 @@ const views = [
 // The site's own style sheet, for the bare pages.
 const siteStyle = () => /<style>[^]*?<\/style>/.exec(readFileSync(join(site, 'index.html'), 'utf8'))[0];
 
-// A bare page: the canvas laid out by the query (w, h, at: its CSS left,
-// top, width and height, blocks), a changing 320x200 image drawn as the
-// page draws its frames at each animation frame (once with still=1).
+// A bare page: the canvas laid out by the query (w, h: its size, at: its
+// CSS left, top, width and height), a picture of its size put whole at each
+// animation frame (once with still=1), every pixel changed from the last:
+// two pictures taken in turn, made beforehand.
 function barePage() {
     return `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
@@ -300,30 +300,20 @@ const canvas = document.getElementById('screen');
 const [left, top, width, height] = query.get('at').split(',');
 canvas.width = Number(query.get('w'));
 canvas.height = Number(query.get('h'));
-canvas.classList.toggle('blocks', query.get('blocks') === '1');
 Object.assign(canvas.style, { left, top, width, height });
 const screen = canvas.getContext('2d', { alpha: false });
-const whole = canvas.width === 320 && canvas.height === 200;
-const frame = document.createElement('canvas');
-frame.width = 320;
-frame.height = 200;
-const frameContext = frame.getContext('2d');
-const image = new ImageData(320, 200);
-const words = new Uint32Array(image.data.buffer);
+const pictures = [0, 1].map((k) => {
+    const image = new ImageData(canvas.width, canvas.height);
+    const words = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < words.length; ++i) words[i] = 0xff000000 | ((i + 77 * k) * 0x010307);
+    return image;
+});
 let count = 0;
 window.bare = { frames: 0 };
 function draw() {
-    // Every pixel changes each frame, as the demo's water and sky do.
-    for (let i = 0; i < words.length; ++i) words[i] = 0xff000000 | ((i + count) * 0x010307);
+    screen.putImageData(pictures[count % 2], 0, 0);
     count += 1;
     bare.frames = count;
-    if (whole) {
-        screen.putImageData(image, 0, 0);
-    } else {
-        frameContext.putImageData(image, 0, 0);
-        screen.imageSmoothingEnabled = false;
-        screen.drawImage(frame, 0, 0, canvas.width, canvas.height);
-    }
     if (query.get('still') !== '1') requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
@@ -340,8 +330,7 @@ async function canvasLayout(url, view) {
         return await page.evaluate(() => {
             const c = document.getElementById('screen');
             const at = [c.style.left, c.style.top, c.style.width, c.style.height].join();
-            return new URLSearchParams({ w: c.width, h: c.height, at,
-                                         blocks: c.classList.contains('blocks') ? '1' : '0' }).toString();
+            return new URLSearchParams({ w: c.width, h: c.height, at }).toString();
         });
     } finally {
         await browser.close();
@@ -407,9 +396,11 @@ async function playBare(url, view, layout, still) {
     const r = await measure(`${url}bench/bare.html?${layout}${still ? '&still=1' : ''}`, view,
                             (page) => page.waitForFunction(() => window.bare?.frames > 0),
                             () => bare.frames);
+    const mean = r.times.reduce((s, t) => s + t, 0) / Math.max(1, r.times.length);
     console.log(`${still ? 'idle' : 'floor'} ${r.wall.toFixed(1)} s at ${view.name}: ` +
                 `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
-                `${r.rate.toFixed(2)} frames a second, canvas ${r.canvas}`);
+                `${r.rate.toFixed(2)} frames a second` +
+                `${still ? '' : `, animation-frame callbacks ${mean.toFixed(2)} ms`}, canvas ${r.canvas}`);
     return r.share;
 }
 
