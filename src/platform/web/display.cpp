@@ -26,6 +26,7 @@
 // page shows again.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/frame.h"
@@ -47,7 +48,7 @@ constexpr double computingSlice = 20; // ms
 int frameWidth = 0;
 int frameHeight = 0;
 std::vector<std::uint32_t> rgba;    // the buffer as the canvas takes it: R, G, B, 255
-std::vector<std::uint32_t> picture; // the picture as the canvas takes it, at its size
+std::vector<std::uint32_t> picture; // the picture as the canvas takes it, when not whole blocks
 std::vector<std::int32_t> rows;     // first and end of each span of picture rows written
 std::int64_t nextFrame = 0;         // the frame number of the next buffer shown
 bool started = false;               // the start gesture has come
@@ -128,13 +129,14 @@ void makeOpaque(int first, int end) {
         *from |= 0xFF000000u;
 }
 
-// Enlarges the buffer into the picture at the window's device pixels, as
+// Hands the page the frame with its place in the window and the time its
+// pass was due. At a whole factor the frame itself goes, enlarged in blocks
+// by the browser's compositor (cheapest there, a copy per block). Otherwise
+// the buffer is enlarged into the picture at the window's device pixels, as
 // the native surface does (frame_scaler.h: whole blocks, the last fraction
-// blended), and hands the page the picture with the rows written, its place
-// in the window and the time its pass was due. The browser's compositor
-// then only copies the canvas: it enlarges in software here, at several
-// times the cost. Only the rows whose frame pixels changed are written and
-// sent on.
+// blended), and the compositor only copies it: smoothing the last fraction
+// itself costs it several times more in software. Then only the rows whose
+// frame pixels changed are written and sent on.
 void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
     const int width = orvanelle_output_width();
     const int height = orvanelle_output_height();
@@ -142,13 +144,22 @@ void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
         outputWidth = width;
         outputHeight = height;
         fit = fitPicture(width, height, frameWidth, frameHeight);
-        prepareScaling(fit, frameWidth, frameHeight);
-        picture.assign(std::size_t(fit.width) * std::size_t(fit.height), 0);
-        rows.resize(2 * std::size_t(mostRowSpans(fit.height)));
+        const bool whole = fit.sharpWidth == fit.width && fit.sharpHeight == fit.height;
+        if (!whole) prepareScaling(fit, frameWidth, frameHeight);
+        picture.assign(whole ? 0 : std::size_t(fit.width) * std::size_t(fit.height), 0);
+        rows.resize(2 * std::size_t(std::max(1, mostRowSpans(fit.height))));
     }
     if (outputWidth <= 0 || outputHeight <= 0) return;
     toRgba(buffer, std::size_t(frameWidth) * std::size_t(frameHeight),
            reinterpret_cast<std::uint8_t *>(rgba.data()));
+    if (picture.empty()) {
+        rows[0] = 0;
+        rows[1] = frameHeight;
+        orvanelle_show(reinterpret_cast<const std::uint8_t *>(rgba.data()), frameWidth, frameHeight,
+                       fit.x, fit.y, fit.width, fit.height, rows.data(), 1, double(frame),
+                       double(due) / 1e6);
+        return;
+    }
     std::size_t count = 0;
     for (const RowSpan &span : scaleChanges(rgba.data(), picture.data(), fit.width)) {
         makeOpaque(span.first, span.end);
@@ -156,7 +167,8 @@ void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
         rows[count++] = span.end;
     }
     orvanelle_show(reinterpret_cast<const std::uint8_t *>(picture.data()), fit.width, fit.height,
-                   fit.x, fit.y, rows.data(), int(count / 2), double(frame), double(due) / 1e6);
+                   fit.x, fit.y, fit.width, fit.height, rows.data(), int(count / 2), double(frame),
+                   double(due) / 1e6);
 }
 
 } // namespace

@@ -15,8 +15,10 @@ mergeInto(LibraryManager.library, {
     orvanelle_output_height: function () {
         return Module['web'].outputHeight();
     },
-    orvanelle_show: function (rgba, width, height, x, y, rows, rowCount, frame, due) {
+    orvanelle_show: function (rgba, width, height, x, y, pictureWidth, pictureHeight, rows, rowCount,
+                              frame, due) {
         Module['web'].show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y,
+                           pictureWidth, pictureHeight,
                            HEAP32.subarray(rows >> 2, (rows >> 2) + 2 * rowCount), frame, due);
     },
     orvanelle_visible: function () {

@@ -208,15 +208,17 @@ function keepSongInStep() {
 
 let placed = '';
 
-// The picture comes enlarged as natively (whole-factor blocks, the last
-// fraction smoothed), at the window's device pixels: the canvas is its
-// size, one canvas pixel a device pixel, so the browser only copies it
-// to the screen. Enlarging by CSS costs the browser's software compositor
-// far more, smoothing most: nearly a core at 1920x1080. Only the rows that
+// The two steps of the native display: whole-factor blocks, then smoothing
+// for the last fraction only. At a whole factor the canvas is the frame
+// itself, enlarged by CSS in pixelated blocks. Otherwise the picture comes
+// enlarged as natively, at the window's device pixels, and the canvas is
+// its size, one canvas pixel a device pixel, so that the browser only
+// copies it to the screen: smoothing by CSS costs the browser's software
+// compositor far more (most of a core at 1920x1080). Only the rows that
 // changed are put, unless the canvas was laid out afresh (which clears it).
-function draw(pixels, width, height, x, y, rows) {
+function draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows) {
     const ratio = window.devicePixelRatio || 1;
-    const layout = [width, height, x, y, ratio].join();
+    const layout = [width, height, x, y, pictureWidth, pictureHeight, ratio].join();
     const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
                                 width, height);
     if (layout !== placed) {
@@ -225,8 +227,8 @@ function draw(pixels, width, height, x, y, rows) {
         canvas.height = height;
         canvas.style.left = `${x / ratio}px`;
         canvas.style.top = `${y / ratio}px`;
-        canvas.style.width = `${width / ratio}px`;
-        canvas.style.height = `${height / ratio}px`;
+        canvas.style.width = `${pictureWidth / ratio}px`;
+        canvas.style.height = `${pictureHeight / ratio}px`;
         screen.putImageData(image, 0, 0);
         return;
     }
@@ -523,9 +525,9 @@ function makeHooks(openFrame, autostart) {
         outputWidth,
         outputHeight,
         running: false, // the timeline of this run has started
-        show(pixels, width, height, x, y, rows, frame, due) {
+        show(pixels, width, height, x, y, pictureWidth, pictureHeight, rows, frame, due) {
             if (hooks.retired) return;
-            draw(pixels, width, height, x, y, rows);
+            draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows);
             status.frame = frame;
             if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
             if (!hooks.running) return;
