@@ -2,7 +2,7 @@
 // web-figures.mjs - what the web build costs: download, first frame, CPU, time.
 //
 //   node bench/web-figures.mjs [SITE] [--seconds S] [--far FRAME] [--only PARTS]
-//                              [--sizes 1,2,3]
+//                              [--sizes 1,2,3] [--rounds N] [--threads]
 //
 // Serves SITE (build-web/site unless told) on 127.0.0.1 with the site's own
 // server (tools/site/serve.mjs, precompressed files included) and prints
@@ -20,8 +20,22 @@
 //            a share of one core) while the demo plays for S seconds (20
 //            unless told) at 1600x1200, 1920x1080 and a phone's 390x844 at
 //            three device pixels a CSS pixel (--sizes picks them by their
-//            order), with the time the page's
-//            animation-frame callbacks take (mean and 95th percentile);
+//            order; --rounds repeats each size N times, once unless told,
+//            and prints the range), with the time the page's
+//            animation-frame callbacks take (mean and 95th percentile)
+//            and the share of each kind of Chromium's processes;
+//   floor    the same at each size for two bare pages the script serves
+//            beside the site, in the site's own style, with the canvas
+//            laid out as the page lays it out there (its size, place and
+//            CSS size, read from the page's first frame): "floor" puts a
+//            picture of the canvas's size into it at each animation frame,
+//            as the page puts its frames, every pixel changed, without
+//            WebAssembly or sound; "idle" puts it once and stands. With
+//            cpu, each size ends with the page's share against the
+//            floor's: what the page costs above a picture that changes
+//            whole at 60 frames a second (the page puts only the rows that
+//            changed, so it may cost less);
+//            --threads adds the busiest threads of each run;
 //   freeze   how far the song stands from the picture one second and five
 //            seconds after the page was frozen for 8 s
 //            (Page.setWebLifecycleState), left hidden for a second as
@@ -45,9 +59,12 @@ function option(name, fallback) {
 const seconds = Number(option('--seconds', 20));
 // The furthest frame a link opens (src/core/timeline.h's lastOpenFrame).
 const far = Number(option('--far', 24 * 60 * 60 * 60));
-const parts = new Set(option('--only', 'files,network,cpu,freeze,far').split(','));
+const parts = new Set(option('--only', 'files,network,cpu,floor,freeze,far').split(','));
 // Which of the three sizes cpu plays at, by their order (all unless told).
 const sizes = option('--sizes', '1,2,3').split(',').map(Number);
+const rounds = Number(option('--rounds', 1));
+// --threads: cpu and floor also print the busiest threads of each run.
+const showThreads = args.includes('--threads') && args.splice(args.indexOf('--threads'), 1).length > 0;
 const root = fileURLToPath(new URL('..', import.meta.url));
 const site = args[0] ?? join(root, 'build-web/site');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -61,7 +78,8 @@ function files(folder) {
     });
 }
 
-// Clock ticks of a process and its descendants, from /proc.
+// Clock ticks of a process and its descendants, from /proc, all told and
+// by the kind of Chromium process (its --type, a utility by its service).
 function treeTicks(pid) {
     const all = [];
     for (const name of readdirSync('/proc')) {
@@ -84,7 +102,50 @@ function treeTicks(pid) {
                 grew = true;
             }
     }
-    return all.filter((p) => inTree.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0);
+    const kinds = new Map();
+    const threads = new Map();
+    let total = 0;
+    for (const p of all.filter((q) => inTree.has(q.pid))) {
+        total += p.ticks;
+        const kind = processKind(p.pid);
+        kinds.set(kind, (kinds.get(kind) ?? 0) + p.ticks);
+        if (showThreads) {
+            for (const [name, ticks] of threadTicks(p.pid))
+                threads.set(`${kind}:${name}`, (threads.get(`${kind}:${name}`) ?? 0) + ticks);
+        }
+    }
+    return { total, kinds, threads };
+}
+
+// Clock ticks of a process's threads, by the threads' names.
+function threadTicks(pid) {
+    const named = new Map();
+    try {
+        for (const tid of readdirSync(`/proc/${pid}/task`)) {
+            const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+            const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            named.set(name, (named.get(name) ?? 0) + Number(fields[11]) + Number(fields[12]));
+        }
+    } catch {
+        // The process ended while being read.
+    }
+    return named;
+}
+
+function processKind(pid) {
+    let command = '';
+    try {
+        command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch {
+        return 'gone';
+    }
+    const type = /--type=(\S+)/.exec(command)?.[1];
+    if (!type) return 'browser';
+    if (type === 'gpu-process') return 'gpu';
+    if (type !== 'utility') return type;
+    const service = /--utility-sub-type=([^\s.]+)/.exec(command)?.[1] ?? 'utility';
+    return service;
 }
 
 const ticksPerSecond = 100; // USER_HZ on Linux
@@ -214,46 +275,156 @@ async function network(url) {
     }
 }
 
-async function cpu(url) {
-    const views = [
-        { name: '1600x1200', width: 1600, height: 1200 },
-        { name: '1920x1080', width: 1920, height: 1080 },
-        { name: 'phone 390x844 at 3x', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
-          hasTouch: true },
-    ];
-    for (const view of views.filter((v, i) => sizes.includes(i + 1))) {
-        const browser = await launch(view.width, view.height);
-        try {
-            const page = await openPage(browser, url, view);
-            await page.waitForFunction(() => window.orvanelle?.frame === 0, { timeout: 60_000 });
-            if (view.hasTouch) await page.touchscreen.tap(view.width / 2, view.height / 2);
-            else await clickMiddle(page, view);
-            await sleep(2000);
-            await page.evaluate(() => { bench.times.length = 0; });
-            const pid = browser.process().pid;
-            const startTicks = treeTicks(pid);
-            const startFrame = await page.evaluate(() => orvanelle.frame);
-            const started = process.hrtime.bigint();
-            await sleep(seconds * 1000);
-            const wall = Number(process.hrtime.bigint() - started) / 1e9;
-            const used = (treeTicks(pid) - startTicks) / ticksPerSecond;
-            const { frames, times } = await page.evaluate(() => ({
-                frames: orvanelle.frame, times: bench.times.slice(),
-            }));
-            times.sort((a, b) => a - b);
-            const mean = times.reduce((s, t) => s + t, 0) / times.length;
-            const p95 = times[Math.floor(0.95 * times.length)];
-            const canvas = await page.evaluate(() => {
-                const c = document.getElementById('screen');
-                return `${c.width}x${c.height}`;
-            });
-            console.log(`playing ${wall.toFixed(1)} s at ${view.name}: ` +
-                        `${((100 * used) / wall).toFixed(1)}% of one core for the browser, ` +
-                        `${((frames - startFrame) / wall).toFixed(2)} frames a second, animation-frame ` +
-                        `callbacks ${mean.toFixed(2)} ms (95%: ${p95.toFixed(2)} ms), canvas ${canvas}`);
-        } finally {
-            await browser.close();
+const views = [
+    { name: '1600x1200', width: 1600, height: 1200 },
+    { name: '1920x1080', width: 1920, height: 1080 },
+    { name: 'phone 390x844 at 3x', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+      hasTouch: true },
+];
+
+// The site's own style sheet, for the bare pages.
+const siteStyle = () => /<style>[^]*?<\/style>/.exec(readFileSync(join(site, 'index.html'), 'utf8'))[0];
+
+// A bare page: the canvas laid out by the query (w, h: its size, at: its
+// CSS left, top, width and height), a picture of its size put whole at each
+// animation frame (once with still=1), every pixel changed from the last:
+// two pictures taken in turn, made beforehand.
+function barePage() {
+    return `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+${siteStyle()}
+</head><body><canvas id="screen"></canvas><script type="module">
+const query = new URLSearchParams(location.search);
+const canvas = document.getElementById('screen');
+const [left, top, width, height] = query.get('at').split(',');
+canvas.width = Number(query.get('w'));
+canvas.height = Number(query.get('h'));
+Object.assign(canvas.style, { left, top, width, height });
+const screen = canvas.getContext('2d', { alpha: false });
+const pictures = [0, 1].map((k) => {
+    const image = new ImageData(canvas.width, canvas.height);
+    const words = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < words.length; ++i) words[i] = 0xff000000 | ((i + 77 * k) * 0x010307);
+    return image;
+});
+let count = 0;
+window.bare = { frames: 0 };
+function draw() {
+    screen.putImageData(pictures[count % 2], 0, 0);
+    count += 1;
+    bare.frames = count;
+    if (query.get('still') !== '1') requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+</script></body></html>
+`;
+}
+
+// The page's canvas as laid out for its first frame, as a bare page's query.
+async function canvasLayout(url, view) {
+    const browser = await launch(view.width, view.height);
+    try {
+        const page = await openPage(browser, url, view);
+        await page.waitForFunction(() => window.orvanelle?.frame === 0, { timeout: 60_000 });
+        return await page.evaluate(() => {
+            const c = document.getElementById('screen');
+            const at = [c.style.left, c.style.top, c.style.width, c.style.height].join();
+            return new URLSearchParams({ w: c.width, h: c.height, at }).toString();
+        });
+    } finally {
+        await browser.close();
+    }
+}
+
+// Plays a page for S seconds once `ready` has it running: the browser's
+// share of one core, all told and by process, and the page's frame rate,
+// from `frames` read in the page.
+async function measure(address, view, ready, frames) {
+    const browser = await launch(view.width, view.height);
+    try {
+        const page = await openPage(browser, address, view);
+        await ready(page);
+        await sleep(2000);
+        await page.evaluate(() => { bench.times.length = 0; });
+        const pid = browser.process().pid;
+        const start = treeTicks(pid);
+        const startFrame = await page.evaluate(frames);
+        const started = process.hrtime.bigint();
+        await sleep(seconds * 1000);
+        const wall = Number(process.hrtime.bigint() - started) / 1e9;
+        const end = treeTicks(pid);
+        const frameCount = (await page.evaluate(frames)) - startFrame;
+        const times = await page.evaluate(() => bench.times.slice());
+        const canvas = await page.evaluate(() => {
+            const c = document.getElementById('screen');
+            return `${c.width}x${c.height}`;
+        });
+        const share = (ticks) => (100 * ticks) / ticksPerSecond / wall;
+        const kinds = [...end.kinds].map(([kind, ticks]) => [kind, share(ticks - (start.kinds.get(kind) ?? 0))])
+                                    .filter(([, s]) => s >= 0.5).sort((a, b) => b[1] - a[1]);
+        times.sort((a, b) => a - b);
+        if (showThreads) {
+            const busy = [...end.threads].map(([name, ticks]) => [name, share(ticks - (start.threads.get(name) ?? 0))])
+                                         .filter(([, s]) => s >= 0.5).sort((a, b) => b[1] - a[1]);
+            console.log(`  threads: ${byKind(busy)}`);
         }
+        return { wall, share: share(end.total - start.total), kinds, rate: frameCount / wall, times, canvas };
+    } finally {
+        await browser.close();
+    }
+}
+
+const byKind = (kinds) => kinds.map(([kind, s]) => `${kind} ${s.toFixed(0)}`).join(', ');
+
+async function playPage(url, view) {
+    const r = await measure(url, view, async (page) => {
+        await page.waitForFunction(() => window.orvanelle?.frame === 0, { timeout: 60_000 });
+        if (view.hasTouch) await page.touchscreen.tap(view.width / 2, view.height / 2);
+        else await clickMiddle(page, view);
+    }, () => orvanelle.frame);
+    const mean = r.times.reduce((s, t) => s + t, 0) / r.times.length;
+    const p95 = r.times[Math.floor(0.95 * r.times.length)];
+    console.log(`playing ${r.wall.toFixed(1)} s at ${view.name}: ` +
+                `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
+                `${r.rate.toFixed(2)} frames a second, animation-frame ` +
+                `callbacks ${mean.toFixed(2)} ms (95%: ${p95.toFixed(2)} ms), canvas ${r.canvas}`);
+    return r.share;
+}
+
+async function playBare(url, view, layout, still) {
+    const r = await measure(`${url}bench/bare.html?${layout}${still ? '&still=1' : ''}`, view,
+                            (page) => page.waitForFunction(() => window.bare?.frames > 0),
+                            () => bare.frames);
+    const mean = r.times.reduce((s, t) => s + t, 0) / Math.max(1, r.times.length);
+    console.log(`${still ? 'idle' : 'floor'} ${r.wall.toFixed(1)} s at ${view.name}: ` +
+                `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
+                `${r.rate.toFixed(2)} frames a second` +
+                `${still ? '' : `, animation-frame callbacks ${mean.toFixed(2)} ms`}, canvas ${r.canvas}`);
+    return r.share;
+}
+
+const range = (values) => {
+    const low = Math.min(...values);
+    const high = Math.max(...values);
+    return low === high ? low.toFixed(0) : `${low.toFixed(0)}-${high.toFixed(0)}`;
+};
+
+async function cpu(url) {
+    for (const view of views.filter((v, i) => sizes.includes(i + 1))) {
+        const layout = parts.has('floor') ? await canvasLayout(url, view) : null;
+        const shares = { page: [], floor: [], idle: [] };
+        for (let round = 0; round < rounds; ++round) {
+            if (parts.has('cpu')) shares.page.push(await playPage(url, view));
+            if (!layout) continue;
+            shares.floor.push(await playBare(url, view, layout, false));
+            shares.idle.push(await playBare(url, view, layout, true));
+        }
+        if (rounds > 1 && shares.page.length) console.log(`  page over ${rounds} rounds: ${range(shares.page)}%`);
+        if (!layout || !shares.page.length) continue;
+        const above = shares.page.map((s, i) => s - shares.floor[i]);
+        console.log(`  ${view.name}: the page ${range(shares.page)}%, the floor ${range(shares.floor)}%, ` +
+                    `idle ${range(shares.idle)}%: the page ${range(above)} points above the floor`);
     }
 }
 
@@ -313,10 +484,18 @@ if (parts.has('files')) listFiles();
 // Bodies the server sent, counted as it sends them: the page's own
 // requests and its worklets' alike.
 let sentBytes = 0;
-const server = await serveSite(site, { sent: (path, bytes) => { sentBytes += bytes; } });
+const server = await serveSite(site, {
+    sent: (path, bytes) => { sentBytes += bytes; },
+    hook: (path, request, response) => {
+        if (path !== 'bench/bare.html') return false;
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache' })
+                .end(barePage());
+        return true;
+    },
+});
 try {
     if (parts.has('network')) await network(server.url);
-    if (parts.has('cpu')) await cpu(server.url);
+    if (parts.has('cpu') || parts.has('floor')) await cpu(server.url);
     if (parts.has('freeze')) await freeze(server.url);
     if (parts.has('far')) await farLink(server.url);
 } finally {

@@ -26,10 +26,12 @@
 // page shows again.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/frame.h"
 #include "platform/web/page.h"
+#include "present/frame_scaler.h"
 #include "present/pacer.h"
 #include "present/picture_fit.h"
 
@@ -45,10 +47,12 @@ constexpr double computingSlice = 20; // ms
 
 int frameWidth = 0;
 int frameHeight = 0;
-std::vector<std::uint8_t> rgba; // the buffer as the canvas takes it: R, G, B, 255
-std::int64_t nextFrame = 0;     // the frame number of the next buffer shown
-bool started = false;           // the start gesture has come
-double lastYield = -1e300;      // when the computing last yielded, on the page's clock
+std::vector<std::uint32_t> rgba;    // the buffer as the canvas takes it: R, G, B, 255
+std::vector<std::uint32_t> picture; // the picture as the canvas takes it, when not whole blocks
+std::vector<std::int32_t> rows;     // first and end of each span of picture rows written
+std::int64_t nextFrame = 0;         // the frame number of the next buffer shown
+bool started = false;               // the start gesture has come
+double lastYield = -1e300;          // when the computing last yielded, on the page's clock
 Pacer pacer;
 bool hiddenSpell = false; // the pacer's grid counts a hidden page's passes
 std::int64_t lastTick = 0;
@@ -116,8 +120,23 @@ bool waitForPass() {
     return orvanelle_visible();
 }
 
-// Converts the buffer and hands it to the page with its place in the
-// window and the time its pass was due.
+// Opaque alpha over the picture's rows first to end - 1: the scaler blends
+// red, green and blue only, and leaves a blended pixel's fourth byte 0.
+void makeOpaque(int first, int end) {
+    std::uint32_t *from = picture.data() + std::ptrdiff_t(first) * fit.width;
+    std::uint32_t *to = picture.data() + std::ptrdiff_t(end) * fit.width;
+    for (; from != to; ++from)
+        *from |= 0xFF000000u;
+}
+
+// Hands the page the frame with its place in the window and the time its
+// pass was due. At a whole factor the frame itself goes, enlarged in blocks
+// by the browser's compositor (cheapest there, a copy per block). Otherwise
+// the buffer is enlarged into the picture at the window's device pixels, as
+// the native surface does (frame_scaler.h: whole blocks, the last fraction
+// blended), and the compositor only copies it: smoothing the last fraction
+// itself costs it several times more in software. Then only the rows whose
+// frame pixels changed are written and sent on.
 void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
     const int width = orvanelle_output_width();
     const int height = orvanelle_output_height();
@@ -125,11 +144,31 @@ void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
         outputWidth = width;
         outputHeight = height;
         fit = fitPicture(width, height, frameWidth, frameHeight);
+        const bool whole = fit.sharpWidth == fit.width && fit.sharpHeight == fit.height;
+        if (!whole) prepareScaling(fit, frameWidth, frameHeight);
+        picture.assign(whole ? 0 : std::size_t(fit.width) * std::size_t(fit.height), 0);
+        rows.resize(2 * std::size_t(std::max(1, mostRowSpans(fit.height))));
     }
     if (outputWidth <= 0 || outputHeight <= 0) return;
-    toRgba(buffer, std::size_t(frameWidth) * std::size_t(frameHeight), rgba.data());
-    orvanelle_show(rgba.data(), frameWidth, frameHeight, fit.x, fit.y, fit.width, fit.height,
-                   fit.sharpWidth, fit.sharpHeight, double(frame), double(due) / 1e6);
+    toRgba(buffer, std::size_t(frameWidth) * std::size_t(frameHeight),
+           reinterpret_cast<std::uint8_t *>(rgba.data()));
+    if (picture.empty()) {
+        rows[0] = 0;
+        rows[1] = frameHeight;
+        orvanelle_show(reinterpret_cast<const std::uint8_t *>(rgba.data()), frameWidth, frameHeight,
+                       fit.x, fit.y, fit.width, fit.height, rows.data(), 1, double(frame),
+                       double(due) / 1e6);
+        return;
+    }
+    std::size_t count = 0;
+    for (const RowSpan &span : scaleChanges(rgba.data(), picture.data(), fit.width)) {
+        makeOpaque(span.first, span.end);
+        rows[count++] = span.first;
+        rows[count++] = span.end;
+    }
+    orvanelle_show(reinterpret_cast<const std::uint8_t *>(picture.data()), fit.width, fit.height,
+                   fit.x, fit.y, fit.width, fit.height, rows.data(), int(count / 2), double(frame),
+                   double(due) / 1e6);
 }
 
 } // namespace
@@ -155,7 +194,7 @@ int ptc_open(const char *title, int width, int height) {
     if (!orvanelle_canvas_open(title ? title : "")) return 0;
     frameWidth = width;
     frameHeight = height;
-    rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    rgba.assign(std::size_t(width) * std::size_t(height), 0);
     nextFrame = static_cast<std::int64_t>(orvanelle_open_frame());
     return 1;
 }

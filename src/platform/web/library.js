@@ -15,10 +15,11 @@ mergeInto(LibraryManager.library, {
     orvanelle_output_height: function () {
         return Module['web'].outputHeight();
     },
-    orvanelle_show: function (rgba, width, height, x, y, pictureWidth, pictureHeight, sharpWidth,
-                              sharpHeight, frame, due) {
+    orvanelle_show: function (rgba, width, height, x, y, pictureWidth, pictureHeight, rows, rowCount,
+                              frame, due) {
         Module['web'].show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y,
-                           pictureWidth, pictureHeight, sharpWidth, sharpHeight, frame, due);
+                           pictureWidth, pictureHeight,
+                           HEAP32.subarray(rows >> 2, (rows >> 2) + 2 * rowCount), frame, due);
     },
     orvanelle_visible: function () {
         return Module['web'].visible() ? 1 : 0;

@@ -73,8 +73,6 @@ const playButton = document.getElementById('play');
 const muteButton = document.getElementById('mute');
 const fullButton = document.getElementById('full');
 const screen = canvas.getContext('2d', { alpha: false });
-const frameCanvas = document.createElement('canvas');
-const frameContext = frameCanvas.getContext('2d');
 
 const nameOf = (known) => siteFiles[known]?.name ?? known;
 
@@ -210,38 +208,32 @@ function keepSongInStep() {
 
 let placed = '';
 
-// The two steps of the native display: whole-factor nearest neighbour,
-// then bilinear smoothing for the last fraction only. The browser does the
-// enlarging: at a whole factor the canvas is the frame itself, enlarged by
-// CSS with pixelated blocks; otherwise the canvas holds the frame at its
-// whole-factor size, and CSS smooths it the last fraction to the picture.
-function draw(pixels, width, height, x, y, pictureWidth, pictureHeight, sharpWidth, sharpHeight) {
-    const whole = sharpWidth === pictureWidth && sharpHeight === pictureHeight;
+// The two steps of the native display: whole-factor blocks, then smoothing
+// for the last fraction only. At a whole factor the canvas is the frame
+// itself, enlarged by CSS in pixelated blocks. Otherwise the picture comes
+// enlarged as natively, at the window's device pixels, and the canvas is
+// its size, one canvas pixel a device pixel, so that the browser only
+// copies it to the screen: smoothing by CSS costs the browser's software
+// compositor far more (most of a core at 1920x1080). Only the rows that
+// changed are put, unless the canvas was laid out afresh (which clears it).
+function draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows) {
     const ratio = window.devicePixelRatio || 1;
-    const layout = [width, height, x, y, pictureWidth, pictureHeight, sharpWidth, sharpHeight, ratio].join();
+    const layout = [width, height, x, y, pictureWidth, pictureHeight, ratio].join();
+    const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
+                                width, height);
     if (layout !== placed) {
         placed = layout;
-        canvas.width = whole ? width : sharpWidth;
-        canvas.height = whole ? height : sharpHeight;
-        canvas.classList.toggle('blocks', whole);
+        canvas.width = width;
+        canvas.height = height;
         canvas.style.left = `${x / ratio}px`;
         canvas.style.top = `${y / ratio}px`;
         canvas.style.width = `${pictureWidth / ratio}px`;
         canvas.style.height = `${pictureHeight / ratio}px`;
-        if (!whole) {
-            frameCanvas.width = width;
-            frameCanvas.height = height;
-        }
-    }
-    const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
-                                width, height);
-    if (whole) {
         screen.putImageData(image, 0, 0);
         return;
     }
-    frameContext.putImageData(image, 0, 0);
-    screen.imageSmoothingEnabled = false;
-    screen.drawImage(frameCanvas, 0, 0, sharpWidth, sharpHeight);
+    for (let i = 0; i < rows.length; i += 2)
+        screen.putImageData(image, 0, 0, 0, rows[i], width, rows[i + 1] - rows[i]);
 }
 
 // The window's size in device pixels, which the demo fits its picture to.
@@ -340,10 +332,14 @@ async function seekSong(seconds, at = null) {
 }
 
 // The context, made inside the start gesture (browsers unlock sound only
-// there), with the mute and the meter after the song.
+// there), with the mute and the meter after the song. The song is played,
+// not played along to: the browser's buffer for playback (1,024 frames at
+// 44,100 Hz in Chromium, the native player's device buffer too) wakes its
+// audio threads less than half as often as its interactive default, which
+// costs the browser about half of what the sound took.
 function openSound() {
     if (!sound.possible || sound.broken || sound.context) return;
-    sound.context = new AudioContext({ sampleRate: sound.rate });
+    sound.context = new AudioContext({ sampleRate: sound.rate, latencyHint: 'playback' });
     sound.gain = sound.context.createGain();
     sound.gain.gain.value = status.muted ? 0 : 1;
     sound.analyser = sound.context.createAnalyser();
@@ -533,10 +529,9 @@ function makeHooks(openFrame, autostart) {
         outputWidth,
         outputHeight,
         running: false, // the timeline of this run has started
-        show(pixels, width, height, x, y, pictureWidth, pictureHeight, sharpWidth, sharpHeight,
-             frame, due) {
+        show(pixels, width, height, x, y, pictureWidth, pictureHeight, rows, frame, due) {
             if (hooks.retired) return;
-            draw(pixels, width, height, x, y, pictureWidth, pictureHeight, sharpWidth, sharpHeight);
+            draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows);
             status.frame = frame;
             if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
             if (!hooks.running) return;
