@@ -332,14 +332,10 @@ async function seekSong(seconds, at = null) {
 }
 
 // The context, made inside the start gesture (browsers unlock sound only
-// there), with the mute and the meter after the song. The song is played,
-// not played along to: the browser's buffer for playback (1,024 frames at
-// 44,100 Hz in Chromium, the native player's device buffer too) wakes its
-// audio threads less than half as often as its interactive default, which
-// costs the browser about half of what the sound took.
+// there), with the mute and the meter after the song.
 function openSound() {
     if (!sound.possible || sound.broken || sound.context) return;
-    sound.context = new AudioContext({ sampleRate: sound.rate, latencyHint: 'playback' });
+    sound.context = new AudioContext({ sampleRate: sound.rate });
     sound.gain = sound.context.createGain();
     sound.gain.gain.value = status.muted ? 0 : 1;
     sound.analyser = sound.context.createAnalyser();
