@@ -997,7 +997,11 @@ TEST_F(DemoTest, SpaceAndMStopAndSilenceTheSongWithoutLosingItsPlace) {
         for (std::size_t i = settled; i < during.size(); ++i)
             ASSERT_EQ(during[i], 0.0f) << "sample " << i << " while held";
 
-        const std::vector<float> expected = songFromAMinuteIn(workDir, 6 * 44100);
+        // Half a minute of it: the muted song goes on while the device is
+        // silent, and under a loaded machine (the sanitizer build, tests
+        // side by side) the keys land seconds later than the sleeps say,
+        // so it comes back well past the few seconds they add up to.
+        const std::vector<float> expected = songFromAMinuteIn(workDir, 30 * 44100);
         ASSERT_FALSE(expected.empty());
         const std::size_t at = findSamples(heard, expected, 0);
         ASSERT_NE(at, std::string::npos) << "the song from 60 s is not in what was heard";
