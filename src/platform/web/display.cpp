@@ -26,7 +26,6 @@
 // page shows again.
 #include "platform/display.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/frame.h"
@@ -49,7 +48,6 @@ int frameWidth = 0;
 int frameHeight = 0;
 std::vector<std::uint32_t> rgba;    // the buffer as the canvas takes it: R, G, B, 255
 std::vector<std::uint32_t> picture; // the picture as the canvas takes it, when not whole blocks
-std::vector<std::int32_t> rows;     // first and end of each span of picture rows written
 std::int64_t nextFrame = 0;         // the frame number of the next buffer shown
 bool started = false;               // the start gesture has come
 double lastYield = -1e300;          // when the computing last yielded, on the page's clock
@@ -147,28 +145,23 @@ void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
         const bool whole = fit.sharpWidth == fit.width && fit.sharpHeight == fit.height;
         if (!whole) prepareScaling(fit, frameWidth, frameHeight);
         picture.assign(whole ? 0 : std::size_t(fit.width) * std::size_t(fit.height), 0);
-        rows.resize(2 * std::size_t(std::max(1, mostRowSpans(fit.height))));
     }
     if (outputWidth <= 0 || outputHeight <= 0) return;
     toRgba(buffer, std::size_t(frameWidth) * std::size_t(frameHeight),
            reinterpret_cast<std::uint8_t *>(rgba.data()));
     if (picture.empty()) {
-        rows[0] = 0;
-        rows[1] = frameHeight;
+        const RowSpan all{0, frameHeight};
         orvanelle_show(reinterpret_cast<const std::uint8_t *>(rgba.data()), frameWidth, frameHeight,
-                       fit.x, fit.y, fit.width, fit.height, rows.data(), 1, double(frame),
+                       fit.x, fit.y, fit.width, fit.height, &all, 1, double(frame),
                        double(due) / 1e6);
         return;
     }
-    std::size_t count = 0;
-    for (const RowSpan &span : scaleChanges(rgba.data(), picture.data(), fit.width)) {
+    const std::span<const RowSpan> changed = scaleChanges(rgba.data(), picture.data(), fit.width);
+    for (const RowSpan &span : changed)
         makeOpaque(span.first, span.end);
-        rows[count++] = span.first;
-        rows[count++] = span.end;
-    }
     orvanelle_show(reinterpret_cast<const std::uint8_t *>(picture.data()), fit.width, fit.height,
-                   fit.x, fit.y, fit.width, fit.height, rows.data(), int(count / 2), double(frame),
-                   double(due) / 1e6);
+                   fit.x, fit.y, fit.width, fit.height, changed.data(), int(changed.size()),
+                   double(frame), double(due) / 1e6);
 }
 
 } // namespace

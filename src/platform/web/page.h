@@ -10,6 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "present/frame_scaler.h"
+
+// The page reads each span as two 32-bit words, first and end.
+static_assert(sizeof(RowSpan) == 8 && alignof(RowSpan) == 4);
+
 extern "C" {
 
 // Takes the canvas and sets the page's title. Returns 1, or 0 without a canvas.
@@ -22,14 +27,13 @@ int orvanelle_output_height();
 // Shows width x height RGBA pixels enlarged in whole blocks to the picture
 // at (x, y, pictureWidth, pictureHeight) in the window's device pixels: the
 // frame at a whole factor, else the picture already enlarged (the same
-// size). Of an image as large as the last one at the same place, only
-// rowCount spans of rows changed: rows[2 i] to rows[2 i + 1] - 1. frame is
+// size). Of an image as large as the last one at the same place, only the
+// rowCount spans of rows at rows changed. frame is
 // the frame's number and due the time its pass was due on the timeline's
 // grid, so the page knows the picture's moment (frame / 60 s at due) to
 // keep the song at.
 void orvanelle_show(const std::uint8_t *rgba, int width, int height, int x, int y, int pictureWidth,
-                    int pictureHeight, const std::int32_t *rows, int rowCount, double frame,
-                    double due);
+                    int pictureHeight, const RowSpan *rows, int rowCount, double frame, double due);
 
 // 1 while the page is visible.
 int orvanelle_visible();
