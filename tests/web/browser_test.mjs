@@ -961,7 +961,7 @@ describe('player', () => {
             await page.waitForFunction(() => orvanelle.level() > 0.001);
             await page.keyboard.press('?');
             assert.equal(await shown(page, 'keys'), true);
-            assert.match(await page.$eval('#keys', (k) => k.innerText), /←\s*→\s*10 seconds back and on/);
+            assert.match(await page.$eval('#keys', (k) => k.innerText), /← and → \(10 s\).*\s+jumps back and on along the timeline/);
             await page.keyboard.press('Escape');
             assert.equal(await shown(page, 'keys'), false);
             await page.click('#share');

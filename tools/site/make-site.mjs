@@ -261,11 +261,12 @@ const meta = [
     ...(siteAddress === null ? [] : [`<meta property="og:url" content="${escapeHtml(siteAddress)}">`,
                                      `<link rel="canonical" href="${escapeHtml(siteAddress)}">`]),
 ].join('\n');
-const keys = [
-    ['Space', 'start; then pause and go on'], ['Enter', 'start'], ['M', 'mute and unmute'],
-    ['← →', '10 seconds back and on'], ['Home', 'to the start'], ['F', 'full screen'],
-    ['Escape', 'leave full screen; stop computing a far link'], ['?', 'these keys'],
-].map(([key, what]) => `    <dt>${escapeHtml(key)}</dt><dd>${escapeHtml(what)}</dd>`).join('\n');
+// The page's keys and controls, as docs/controls.json gives them (the web
+// column of every row that is no option), for the keys' panel.
+const controls = JSON.parse(readFileSync(join(root, 'docs/controls.json'), 'utf8'));
+const keys = controls.demo.filter((row) => !row.option && row.web && row.web !== 'none')
+                 .map((row) => `    <dt>${escapeHtml(row.web.replace(/`/g, ''))}</dt><dd>${escapeHtml(row.does)}</dd>`)
+                 .join('\n');
 for (const mark of ['@POEM@', '@PRELOADS@', '@FILES@', '@TIMELINE@', '@PAGE@', '@META@', '@STILL@', '@LENGTH@',
                     '@KEYS@', '@MODULES@', '</main>'])
     if (!template.includes(mark)) throw new Error(`index.html has no ${mark}`);
