@@ -4,6 +4,16 @@
 # configure, build, and Debian's packaging flags.
 # Sourced, not run; expects ROOT to be the checkout.
 
+# jobCount : how many compilers or checks a script runs at once:
+# ORVANELLE_JOBS, else one per core. Every script that runs work side by
+# side takes its count here, under that one name.
+jobCount() {
+    local jobs="${ORVANELLE_JOBS:-$(nproc)}"
+    [[ "$jobs" =~ ^[1-9][0-9]*$ ]] ||
+        { echo "error: ORVANELLE_JOBS is \"$jobs\", not a number of jobs" >&2; exit 2; }
+    echo "$jobs"
+}
+
 # installPackages LIST... : installs every package named in the lists
 # (files under scripts/, one package a line) that is not installed yet.
 installPackages() {
