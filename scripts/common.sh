@@ -14,6 +14,26 @@ jobCount() {
     echo "$jobs"
 }
 
+# takeFlag FLAG ARGUMENT... : a script's flag, wherever it stands among its
+# arguments. Sets flagged to 1 when FLAG is one of them, else 0, and rest
+# to the other arguments in their order (set -- "${rest[@]}" takes them).
+takeFlag() {
+    local flag="$1" argument
+    shift
+    # Both are the caller's, read after the call.
+    # shellcheck disable=SC2034
+    flagged=0
+    rest=()
+    for argument in "$@"; do
+        if [[ "$argument" == "$flag" ]]; then
+            # shellcheck disable=SC2034
+            flagged=1
+        else
+            rest+=("$argument")
+        fi
+    done
+}
+
 # installPackages LIST... : installs every package named in the lists
 # (files under scripts/, one package a line) that is not installed yet.
 installPackages() {
