@@ -37,11 +37,9 @@ void scaleFrame(const std::uint32_t *words, int scale, std::uint32_t *out);
 
 // A video of a size that is no whole scale (1440x1080 is 4.5 times 320x240)
 // shows the frame as the demo shows it on a screen of that size, through
-// its own scaler (present/frame_scaler.h): each frame pixel a block of the
-// largest whole size that fits (4x5 at 1440x1080), only the seams between
-// blocks blended for the last fraction, the 4:3 picture centred with black
-// bars beside it on a wider size. Sides are even (H.264's 4:2:0 colour
-// halves them) and within these bounds.
+// its own fit and scaler (present/picture_fit.h says how: 4x5 blocks at
+// 1440x1080). Sides are even (H.264's 4:2:0 colour halves them) and within
+// these bounds.
 constexpr int minPictureWidth = 320, minPictureHeight = 240;
 constexpr int maxPictureSide = 4096;
 
