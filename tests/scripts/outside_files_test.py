@@ -25,7 +25,7 @@ ITALIC = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"
 # ":ARCH" after the names of the build's library packages when they are
 # not the machine's own architecture's, else "".
 QUALIFIER = ""
-LISTS = ["packages.txt", "packages-test.txt", "packages-windows.txt"]
+LISTS = ["packages.txt", "packages-test.txt", "packages-windows.txt", "packages-arm64.txt"]
 
 
 def listed(name):
@@ -134,7 +134,7 @@ class PlantedFiles(Fixture):
                                 capture_output=True, text=True, check=True).stdout.strip()
         arm64 = "/usr/lib/aarch64-linux-gnu/libpng.so"
         if not os.path.exists(arm64):
-            self.skipTest("libpng-dev:arm64 is not installed")
+            self.skipTest("libpng-dev:arm64 is not installed (scripts/build-arm64 installs it)")
         fonts = self.write("fonts.h", "")
         own = self.fixtureCache({"PNG_LIBRARY": f"/usr/lib/{native}/libpng.so"})
         self.assertEqual(self.check(["libpng-dev"], own, fonts)[0], 0)

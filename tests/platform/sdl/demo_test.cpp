@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "audio/song.h"
+#include "emulator.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
 #include "x_session.h"
@@ -105,8 +106,8 @@ std::size_t findSamples(const std::vector<float> &where, const std::vector<float
 
 // Runs the capture tool in workDir for frames first to last into out.
 bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out) {
-    const std::string command = "cd '" + workDir.string() +
-                                "' && '" ORVANELLE_CAPTURE_PATH "' --frames " +
+    const std::string command = "cd '" + workDir.string() + "' && " +
+                                programWords(ORVANELLE_CAPTURE_PATH) + " --frames " +
                                 std::to_string(first) + "-" + std::to_string(last) + " --out '" +
                                 out.string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
