@@ -162,6 +162,7 @@ DemoRun startDemo(const std::string &program, const std::string &workDir,
         }
         const std::vector<std::string> start = programArgv(program);
         std::vector<const char *> argv;
+        argv.reserve(start.size() + arguments.size() + 1);
         for (const std::string &word : start)
             argv.push_back(word.c_str());
         for (const std::string &argument : arguments)
