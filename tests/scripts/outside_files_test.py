@@ -25,7 +25,8 @@ ITALIC = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"
 # ":ARCH" after the names of the build's library packages when they are
 # not the machine's own architecture's, else "".
 QUALIFIER = ""
-LISTS = ["packages.txt", "packages-test.txt", "packages-windows.txt", "packages-arm64.txt"]
+LISTS = ["packages.txt", "packages-test.txt", "packages-web.txt", "packages-windows.txt",
+         "packages-arm64.txt"]
 
 
 def listed(name):
