@@ -27,7 +27,7 @@
 # with others' work too.
 #
 # The prefix is $WINEPREFIX, else the tests' own (cmake/wine-run's); it is
-# made first if it is new. Its Wine server must not be running already
+# made first if it is new, as cmake/wine-run makes it. Its Wine server must not be running already
 # (another program in the prefix): it would not be pinned. Exits 1 when the
 # demo does not start or a look names no frame.
 set -euo pipefail
@@ -53,7 +53,8 @@ wineserver=/usr/lib/wine/wineserver64
 [[ -x "$shownFrame" ]] || { echo "wine-frames: no $shownFrame (build the native tree)" >&2; exit 1; }
 ((seconds >= 1)) || { echo "wine-frames: sample for at least 1 second" >&2; exit 1; }
 
-[[ -f "$WINEPREFIX/.made" ]] || "$ROOT/cmake/wine-run" wineboot >/dev/null 2>&1 || true
+# The prefix as the tests have it (made, as Windows 10, if it is not).
+"$ROOT/cmake/wine-run" winecfg -v >/dev/null 2>&1 || true
 if ! timeout 30 "$wineserver" -w; then
     echo "wine-frames: a program is still running in $WINEPREFIX; its Wine server would not be pinned" >&2
     exit 1
