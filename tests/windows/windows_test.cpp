@@ -3,8 +3,11 @@
 // and run under Wine from the Linux build: the demo on a virtual X server
 // of its own, compared with the Linux capture; the capture tool's PNGs
 // against Linux's, byte for byte, from a folder whose name has a space and
-// a letter outside ASCII; the video export with a stand-in encoder; the
-// installer's silent install and uninstall. Wine runs through
+// letters outside ASCII and outside the ANSI code page; every letter of a
+// name, an argument and the environment reaching the system whole without
+// the manifest's UTF-8 code page too, and shown whole on a console; the
+// video export with a stand-in encoder; the installer's silent install and
+// uninstall. Wine runs through
 // cmake/wine-run: quiet, in the tests' own prefix, CR taken out of its text.
 #include <gtest/gtest.h>
 
@@ -16,8 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -143,6 +148,26 @@ bool focusWindowNamed(const std::string &display, const char *title, double seco
     return false;
 }
 
+// The manifest's code page element, as the programs carry it.
+constexpr std::string_view codePageElement =
+    "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+    "</activeCodePage>";
+
+// A copy of program whose manifest says nothing of the code page: the
+// element becomes a comment of its length, in place, so that the resource
+// keeps its size and the manifest still parses. Fails the test when the
+// program does not carry the element once.
+void copyWithoutCodePage(const fs::path &program, const fs::path &copy) {
+    std::string bytes = slurp(program);
+    const std::size_t at = bytes.find(codePageElement);
+    ASSERT_NE(at, std::string::npos) << program;
+    ASSERT_EQ(bytes.find(codePageElement, at + 1), std::string::npos) << program;
+    const std::string comment = "<!--" + std::string(codePageElement.size() - 7, ' ') + "-->";
+    bytes.replace(at, comment.size(), comment);
+    std::ofstream(copy, std::ios::binary) << bytes;
+    fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
+}
+
 class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -159,24 +184,35 @@ class WindowsTest : public ::testing::Test {
         if (!run.outputPath.empty()) fs::remove(run.outputPath);
         stopVirtualScreen(screen);
         fs::remove_all(workDir);
-        // Wine's desktop process belongs to the X server (or none) of the
-        // first program that started it in the prefix, and its server lingers
-        // a few seconds after the last one ends: the next test waits for it
-        // to be gone, so that it starts on its own server. The tests hold a
-        // lock of CTest's so that none runs beside another.
+        // The tests hold a lock of CTest's so that none runs beside another.
+        waitForWine();
+    }
+
+    // Wine's desktop process belongs to the X server (or none) of the first
+    // program that started it in the prefix, and its server lingers a few
+    // seconds after the last one ends: waits for it to be gone, so that the
+    // next program starts on its own server.
+    static void waitForWine() {
         std::system(
             ("WINEPREFIX=" + quoted(winePrefix().string()) + " " + quoted(WINESERVER) + " -w")
                 .c_str());
     }
 
     // The programs and their files as the zip unpacks them, in a folder
-    // named as a Windows user's downloads may be: a space, a letter
-    // outside ASCII. Returns the folder.
-    fs::path unpackedFolder() {
-        const fs::path folder = workDir / "Zoë" / "orvanelle 1.0";
+    // named as a Windows user's downloads may be: a space, a letter of the
+    // ANSI code page outside ASCII (ë) and one outside it too (Ω). With
+    // codePage false, the programs' manifests have their UTF-8 code page
+    // taken out, as on a Windows older than 10 1903, which ignores it.
+    // Returns the folder.
+    fs::path unpackedFolder(bool codePage = true) {
+        const fs::path folder = workDir / "Zoë Ω" / "orvanelle 1.0";
         fs::create_directories(folder);
-        for (const char *program : {"orvanelle.exe", "orvanelle-capture.exe"})
-            fs::copy_file(windowsBin / program, folder / program);
+        for (const char *program : {"orvanelle.exe", "orvanelle-capture.exe"}) {
+            if (codePage)
+                fs::copy_file(windowsBin / program, folder / program);
+            else
+                copyWithoutCodePage(windowsBin / program, folder / program);
+        }
         fs::copy(fs::path(ORVANELLE_SOURCE_DIR) / "data", folder / "data",
                  fs::copy_options::recursive);
         fs::copy(fs::path(ORVANELLE_SOURCE_DIR) / "music", folder / "music",
@@ -187,13 +223,16 @@ class WindowsTest : public ::testing::Test {
     // Starts the server and the demo from folder, in workDir (where no
     // files are, so it finds them beside itself), with SDL's software
     // renderer, and waits for its window; returns it.
-    unsigned long startDemo(const fs::path &folder, const std::vector<std::string> &arguments) {
+    unsigned long startDemo(const fs::path &folder, const std::vector<std::string> &arguments,
+                            const std::vector<std::string> &environment = {}) {
         screen = startVirtualScreen(screenWide, screenTall);
         if (screen.pid <= 0) return 0;
         std::vector<std::string> all{(folder / "orvanelle.exe").string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables{"SDL_RENDER_DRIVER=software"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
         run = ::startDemo(WINE_RUN, workDir.string(), screen.display, false, all, "/dev/null",
-                          {"SDL_RENDER_DRIVER=software"});
+                          variables);
         if (!focusWindowNamed(screen.display, "Orvanelle", windowWait)) return 0;
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
@@ -281,6 +320,69 @@ TEST_F(WindowsTest, CapturedPngsAreByteForByteLinuxs) {
     EXPECT_GT(compared, 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(workDir / "windows"), fs::directory_iterator{}),
               compared);
+}
+
+// Without the manifest's UTF-8 code page, as on a Windows older than 10
+// 1903, the system's narrow calls would take the ANSI code page, which
+// has no Ω: the programs still get every letter of their folder, their
+// arguments and their environment through its wide calls. The capture
+// tool finds its pictures beside itself and writes into the folder its
+// command line names; the demo names an unknown option as it was given
+// and writes the renderer's report where the environment says.
+TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
+    const fs::path folder = unpackedFolder(false);
+    const WineRun capture = runWine(workDir, folder / "orvanelle-capture.exe",
+                                    {"--frames", "1600", "--out", "kuvat Ω é"});
+    ASSERT_EQ(capture.status, 0) << capture.err;
+    ASSERT_TRUE(linuxCapture("1600", workDir / "linux"));
+    const std::string png = slurp(workDir / "kuvat Ω é" / frameName(1600));
+    EXPECT_FALSE(png.empty());
+    EXPECT_TRUE(png == slurp(workDir / "linux" / frameName(1600)));
+
+    const WineRun bad = runWine(workDir, folder / "orvanelle.exe", {"--Ωmega-é"}, {"DISPLAY="});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--Ωmega-é"), std::string::npos) << bad.err;
+
+    // A Unix path: the working folder is on Wine's drive Z:, whose root is /.
+    const fs::path report = workDir / "raportti Ω" / "renderer.txt";
+    fs::create_directories(report.parent_path());
+    waitForWine();
+    ASSERT_NE(
+        startDemo(folder, {"--window", "--mute"}, {"ORVANELLE_REPORT_RENDERER=" + report.string()}),
+        0u)
+        << demoOutput(run);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0) << demoOutput(run);
+    // A text file, written as Windows writes them.
+    EXPECT_EQ(slurp(report), "renderer software\r\nwindow 640x480\r\n");
+}
+
+// On a console the programs' words show as the letters they are. A console
+// shows narrow bytes in a code page of its own (437 under Wine, whatever the
+// program's manifest says), where UTF-8's two bytes of Ω would come out as
+// two other letters (Î©). Wine gives a console program started from a
+// terminal a console of its own: script gives it one.
+TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
+    if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
+    const fs::path folder = unpackedFolder();
+    std::ofstream(workDir / "Ω.txt") << "not a folder";
+    const std::string inner = "cd " + quoted(workDir.string()) + " && " + quoted(WINE_RUN) + " " +
+                              quoted((folder / "orvanelle-capture.exe").string()) +
+                              " --frames 0 --out Ω.txt";
+    const std::string command =
+        "LC_ALL=C.UTF-8 " + quoted(SCRIPT_PROGRAM) + " -qec " + quoted(inner) + " /dev/null 2>&1";
+    std::string shown;
+    if (std::FILE *pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            shown.append(buffer, got);
+        pclose(pipe);
+    }
+    // Wine's console draws with the terminal's escape sequences, and may
+    // move the cursor where a space would be: only the name is looked for.
+    shown = std::regex_replace(shown, std::regex("\x1b\\[[?0-9;]*[A-Za-z]|\r"), "");
+    EXPECT_NE(shown.find("output"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Ω.txt"), std::string::npos) << shown;
 }
 
 // The lines of the stand-in's record: its arguments, then "bytes N".
