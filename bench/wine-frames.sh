@@ -27,9 +27,9 @@
 # with others' work too.
 #
 # The prefix is $WINEPREFIX, else the tests' own (cmake/wine-run's); it is
-# made first if it is new, as cmake/wine-run makes it. Its Wine server must not be running already
-# (another program in the prefix): it would not be pinned. Exits 1 when the
-# demo does not start or a look names no frame.
+# made first if it is new, as cmake/wine-run makes it. Its Wine server must
+# not be running already (another program in the prefix): it would not be
+# pinned. Exits 1 when the demo does not start or a look names no frame.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/bench/virtual_screen.sh"
@@ -67,7 +67,7 @@ startVirtualScreen "$screen" "$work" || { echo "wine-frames: Xvfb did not start"
 (
     cd "$ROOT" || exit 1
     exec taskset -c "$core" env DISPLAY="$display" WINEDEBUG=-all LC_ALL=C.UTF-8 \
-        WINEDLLOVERRIDES="mscoree,mshtml=" ORVANELLE_REPORT_RENDERER="$work/renderer" \
+        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" ORVANELLE_REPORT_RENDERER="$work/renderer" \
         SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL "$wine" "$demo" --frame "$start" \
         "${demoOptions[@]}"
 ) >"$work/demo.log" 2>&1 &

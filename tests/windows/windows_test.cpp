@@ -6,13 +6,14 @@
 // letters outside ASCII and outside the ANSI code page; every letter of a
 // name, an argument and the environment reaching the system whole without
 // the manifest's UTF-8 code page too, and shown whole on a console; the
-// video export with a stand-in encoder; the installer's silent install and
-// uninstall. Wine runs through
+// video export with a stand-in encoder; the installer's silent installs
+// for all users and for one, and their uninstalls. Wine runs through
 // cmake/wine-run: quiet, in the tests' own prefix, CR taken out of its text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/utf8_path.h"
 #include "scene_fixture.h"
 #include "x_session.h"
 
@@ -444,43 +446,151 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
     EXPECT_TRUE(left.empty()) << "left behind:" << left;
 }
 
-// The installer installs silently where /D= says, with the licence texts of
-// the libraries linked in, a Start-menu entry and an uninstaller, and the
-// uninstaller removes it all silently again.
-TEST_F(WindowsTest, InstallerInstallsAndUninstallsSilently) {
-    const fs::path drive = winePrefix() / "drive_c";
-    const std::string name = "orvanelle-install-test-" + std::to_string(getpid());
-    const fs::path installed = drive / name;
-    fs::remove_all(installed);
-    const WineRun install = runWine(workDir, WINDOWS_SETUP, {"/S", "/D=C:\\" + name});
-    ASSERT_EQ(install.status, 0) << install.err;
-    for (const char *file : {"orvanelle.exe", "orvanelle-capture.exe", "data/gfx.dat",
-                             "music/music.xm", "README.txt", "LICENSE.txt", "licences/SDL2.txt",
-                             "licences/libopenmpt.txt", "licences/libpng.txt", "licences/zlib.txt",
-                             "licences/gcc-runtime.txt", "licences/mingw-w64.txt", "Uninstall.exe"})
-        EXPECT_TRUE(fs::is_regular_file(installed / file)) << file;
-    bool shortcut = false;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(
-             drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu",
-             fs::directory_options::skip_permission_denied))
-        if (entry.path().filename() == "Orvanelle.lnk") shortcut = true;
-    EXPECT_TRUE(shortcut) << "no Start-menu entry";
-    // Listed under the installed programs, with its uninstaller.
-    const std::string listing =
-        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanelle";
-    const WineRun listed = runWine(workDir, "reg", {"query", listing});
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_NE(listed.out.find("C:\\" + name + "\\Uninstall.exe"), std::string::npos) << listed.out;
+// The lines of a program's standard output.
+std::vector<std::string> outputLines(const std::string &out) {
+    std::istringstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
-    // The uninstaller copies itself away and runs from there: wait for it.
-    const WineRun uninstall = runWine(workDir, installed / "Uninstall.exe", {"/S"});
-    EXPECT_EQ(uninstall.status, 0) << uninstall.err;
-    for (int i = 0; i < 300 && fs::exists(installed / "orvanelle.exe"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(installed / "orvanelle.exe"));
-    EXPECT_FALSE(fs::exists(installed / "data"));
-    EXPECT_NE(runWine(workDir, "reg", {"query", listing}).status, 0) << "still listed";
-    fs::remove_all(installed);
+// A registry key and its values as reg export writes them (UTF-16, which
+// reg query's output is not: it has the console's code page), in UTF-8;
+// empty when there is no such key.
+std::string registryKey(const fs::path &workDir, const std::string &key) {
+    const fs::path file = workDir / "key.reg";
+    fs::remove(file);
+    if (runWine(workDir, "reg", {"export", key, file.string(), "/y"}).status != 0) return {};
+    const std::string bytes = slurp(file);
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+    return utf8Name(fs::path(text));
+}
+
+// path as a .reg file writes it in a value: each backslash doubled.
+std::string regValue(std::string path) {
+    std::string out;
+    for (const char c : path)
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+struct InstallCase {
+    const char *name;
+    bool allUsers;
+    const char *mode;   // the installer's option
+    const char *folder; // /D='s, or null for the default
+};
+
+// Each install, silent: for all users into Program Files, or for the user
+// alone into the user's own programs folder (as on Windows, where that
+// needs no administrator), or where /D= says, a folder named with a letter
+// outside the ANSI code page. The files are there, the
+// installed programs' list of the same users names the uninstaller and
+// the folder, and the other users' list does not; the Start menu of the
+// same users has a folder named Orvanelle with two entries, the demo full
+// screen and in a window, each starting in the install's folder. The
+// uninstaller, run silently, takes all of that away and leaves no registry
+// key behind, empty or not (the installers before these left the vendor's
+// key).
+TEST_F(WindowsTest, InstallerInstallsForAllUsersOrOneUserAndUninstallsWithoutATrace) {
+    const WineRun known = runWine(
+        workDir, "cmd",
+        {"/c", "echo %ProgramW6432%&echo %ProgramData%&echo %LOCALAPPDATA%&echo %APPDATA%"});
+    const std::vector<std::string> folders = outputLines(known.out);
+    ASSERT_EQ(folders.size(), 4u) << known.out << known.err;
+    const std::string programFiles = folders[0], programData = folders[1];
+    const std::string localAppData = folders[2], appData = folders[3];
+    // Where a path of the prefix's drive C: is on Linux.
+    const fs::path drive = winePrefix() / "drive_c";
+    auto onLinux = [&](std::string path) {
+        EXPECT_EQ(path.rfind("C:\\", 0), 0u) << path;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return drive / utf8Path(path.substr(3));
+    };
+    const std::string listing =
+        "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanelle";
+    // Without a space: Wine quotes an argument that has one, and NSIS takes
+    // /D= only unquoted.
+    const std::string ownFolder = "C:\\orvanelle-install-test-" + std::to_string(getpid()) + "-Ω";
+
+    const InstallCase cases[] = {
+        {"for all users", true, "/AllUsers", nullptr},
+        {"for this user alone", false, "/CurrentUser", nullptr},
+        {"for this user alone, where /D= says", false, "/CurrentUser", ownFolder.c_str()},
+    };
+    for (const InstallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.folder     ? std::string(c.folder)
+                                   : c.allUsers ? programFiles + "\\Orvanelle"
+                                                : localAppData + "\\Programs\\Orvanelle";
+        const std::string menu = (c.allUsers ? programData : appData) +
+                                 "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvanelle";
+        const std::string root = c.allUsers ? "HKLM" : "HKCU";
+        const std::string otherRoot = c.allUsers ? "HKCU" : "HKLM";
+        // What a run cut short may have left.
+        fs::remove_all(onLinux(folder));
+        fs::remove_all(onLinux(menu));
+        for (const std::string &anyRoot : {root, otherRoot})
+            runWine(workDir, "reg", {"delete", anyRoot + listing, "/f"});
+        std::vector<std::string> options{"/S", c.mode};
+        if (c.folder) options.push_back(std::string("/D=") + c.folder);
+        const WineRun install = runWine(workDir, WINDOWS_SETUP, options);
+        ASSERT_EQ(install.status, 0) << install.err;
+
+        for (const char *file :
+             {"orvanelle.exe", "orvanelle-capture.exe", "data/gfx.dat", "music/music.xm",
+              "README.txt", "LICENSE.txt", "licences/SDL2.txt", "licences/libopenmpt.txt",
+              "licences/libpng.txt", "licences/zlib.txt", "licences/gcc-runtime.txt",
+              "licences/mingw-w64.txt", "Uninstall.exe"})
+            EXPECT_TRUE(fs::is_regular_file(onLinux(folder) / file)) << file;
+        const std::string listed = registryKey(workDir, root + listing);
+        EXPECT_NE(listed.find("\"InstallLocation\"=\"" + regValue(folder) + "\""),
+                  std::string::npos)
+            << listed;
+        EXPECT_NE(listed.find("\"UninstallString\"=\"\\\"" + regValue(folder) +
+                              "\\\\Uninstall.exe\\\"\""),
+                  std::string::npos)
+            << listed;
+        EXPECT_EQ(registryKey(workDir, otherRoot + listing), "")
+            << "listed for the other users too";
+
+        std::vector<std::string> entries;
+        std::error_code noMenu;
+        for (const fs::directory_entry &entry : fs::directory_iterator(onLinux(menu), noMenu))
+            entries.push_back(utf8Name(entry.path().filename()));
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries,
+                  (std::vector<std::string>{"Orvanelle (in a window).lnk", "Orvanelle.lnk"}));
+        for (const auto &[entry, arguments] :
+             {std::pair<std::string, std::string>{"Orvanelle.lnk", ""},
+              {"Orvanelle (in a window).lnk", "--window"}}) {
+            SCOPED_TRACE(entry);
+            const WineRun shortcut =
+                runWine(workDir, SHORTCUT_READER, {(onLinux(menu) / entry).string()});
+            EXPECT_EQ(shortcut.status, 0) << shortcut.err;
+            EXPECT_EQ(outputLines(shortcut.out),
+                      (std::vector<std::string>{folder + "\\orvanelle.exe", arguments, folder}));
+        }
+
+        // The uninstaller copies itself away and runs from there: wait for it.
+        const WineRun uninstall = runWine(workDir, onLinux(folder) / "Uninstall.exe", {"/S"});
+        EXPECT_EQ(uninstall.status, 0) << uninstall.err;
+        for (int i = 0; i < 300 && fs::exists(onLinux(folder)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(onLinux(folder))) << "the install's folder is left";
+        EXPECT_FALSE(fs::exists(onLinux(menu))) << "the Start menu's folder is left";
+        EXPECT_NE(runWine(workDir, "reg", {"query", root + listing}).status, 0) << "still listed";
+        for (const std::string &anyRoot : {root, otherRoot})
+            EXPECT_NE(
+                runWine(workDir, "reg", {"query", anyRoot + "\\Software\\The Orvanelle authors"})
+                    .status,
+                0)
+                << "a key left in " << anyRoot;
+        fs::remove_all(onLinux(folder));
+    }
 }
 
 } // namespace
