@@ -22,9 +22,10 @@
 # the same time it samples /proc for the CPU time of the demo's process, of
 # every process of the Wine prefix (the demo's among them) and of the X
 # server, each as a share of one core. Prints the renderer the demo
-# reported (ORVANELLE_REPORT_RENDERER), the cores each Wine process may run
-# on, and the load average: on a shared machine the pinned core is shared
-# with others' work too.
+# reported at its opening (ORVANELLE_REPORT_RENDERER) and its --verbose
+# lines of the display (a path that gave way to another among them), the
+# cores each Wine process may run on, and the load average: on a shared
+# machine the pinned core is shared with others' work too.
 #
 # The prefix is $WINEPREFIX, else the tests' own (cmake/wine-run's); it is
 # made first if it is new, as cmake/wine-run makes it. Its Wine server must
@@ -68,7 +69,7 @@ startVirtualScreen "$screen" "$work" || { echo "wine-frames: Xvfb did not start"
     cd "$ROOT" || exit 1
     exec taskset -c "$core" env DISPLAY="$display" WINEDEBUG=-all LC_ALL=C.UTF-8 \
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" ORVANELLE_REPORT_RENDERER="$work/renderer" \
-        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL "$wine" "$demo" --frame "$start" \
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL "$wine" "$demo" --frame "$start" --verbose \
         "${demoOptions[@]}"
 ) >"$work/demo.log" 2>&1 &
 dpid=$!
@@ -149,9 +150,11 @@ for _ in $(seq 50); do kill -0 "$dpid" 2>/dev/null || break; sleep 0.2; done
 stopVirtualScreen
 timeout 30 "$wineserver" -w || true
 
-echo "demo: $demo --frame $start${demoOptions[*]:+ ${demoOptions[*]}} under $("$wine" --version), WINEPREFIX=$WINEPREFIX"
+echo "demo: $demo --frame $start --verbose${demoOptions[*]:+ ${demoOptions[*]}} under $("$wine" --version), WINEPREFIX=$WINEPREFIX"
 echo "screen $screen, Wine pinned to core $core, ${seconds} s between two looks after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
-echo "renderer: $(rendererReport "$work" renderer), window $(rendererReport "$work" window)"
+echo "renderer at the opening: $(rendererReport "$work" renderer), window $(rendererReport "$work" window)"
+# What --verbose said of the display: its choice, and a path that gave way.
+grep -a '^orvanelle: display:' "$work/demo.log" | tr -d '\r' | sed 's/^/  /' || true
 echo "cores allowed:$affinity"
 echo "looks: $first"
 echo "       $second"
