@@ -362,29 +362,41 @@ TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
 // On a console the programs' words show as the letters they are. A console
 // shows narrow bytes in a code page of its own (437 under Wine, whatever the
 // program's manifest says), where UTF-8's two bytes of Ω would come out as
-// two other letters (Î©). Wine gives a console program started from a
-// terminal a console of its own: script gives it one.
+// two other letters (Î©). Wine gives a program started from a terminal a
+// console of its own, the demo (a GUI program, which attaches to it) too:
+// script gives them a terminal. Each message names what it was given.
 TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
     if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
     const fs::path folder = unpackedFolder();
     std::ofstream(workDir / "Ω.txt") << "not a folder";
-    const std::string inner = "cd " + quoted(workDir.string()) + " && " + quoted(WINE_RUN) + " " +
-                              quoted((folder / "orvanelle-capture.exe").string()) +
-                              " --frames 0 --out Ω.txt";
-    const std::string command =
-        "LC_ALL=C.UTF-8 " + quoted(SCRIPT_PROGRAM) + " -qec " + quoted(inner) + " /dev/null 2>&1";
-    std::string shown;
-    if (std::FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            shown.append(buffer, got);
-        pclose(pipe);
+    struct Case {
+        const char *program;
+        const char *arguments;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"orvanelle-capture.exe", "--frames 0 --out Ω.txt", "Ω.txt"},
+        {"orvanelle.exe", "--Ωmega-é", "--Ωmega-é"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string inner = "cd " + quoted(workDir.string()) + " && " + quoted(WINE_RUN) +
+                                  " " + quoted((folder / c.program).string()) + " " + c.arguments;
+        const std::string command = "LC_ALL=C.UTF-8 DISPLAY= " + quoted(SCRIPT_PROGRAM) + " -qec " +
+                                    quoted(inner) + " /dev/null 2>&1";
+        std::string shown;
+        if (std::FILE *pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                shown.append(buffer, got);
+            pclose(pipe);
+        }
+        // Wine's console draws with the terminal's escape sequences, and may
+        // move the cursor where a space would be: only the name is looked for.
+        shown = std::regex_replace(shown, std::regex("\x1b\\[[?0-9;]*[A-Za-z]|\r"), "");
+        EXPECT_NE(shown.find("error"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.named), std::string::npos) << shown;
     }
-    // Wine's console draws with the terminal's escape sequences, and may
-    // move the cursor where a space would be: only the name is looked for.
-    shown = std::regex_replace(shown, std::regex("\x1b\\[[?0-9;]*[A-Za-z]|\r"), "");
-    EXPECT_NE(shown.find("output"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Ω.txt"), std::string::npos) << shown;
 }
 
 // The lines of the stand-in's record: its arguments, then "bytes N".
