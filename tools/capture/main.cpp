@@ -28,7 +28,7 @@
 
 #include "capture.h"
 #include "core/utf8_path.h"
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "platform/system_text.h"
 #include "timeline/frame_list.h"
 #include "video.h"
