@@ -2,16 +2,16 @@
 // main.cpp - the demo: start-up in its fixed order, then the frame loop.
 //
 // The command line is read first, and a bad one ends the run with status 2
-// before anything opens. Then sound, so that the song is loaded before
-// anything shows, and the run's pictures and flock; the display last,
-// because a display that will not open ends the run with status 1 (2 for a
-// monitor the system lacks) before the song is started. A later start runs
-// every earlier pass unseen, since the flock's path depends on all of them,
-// in chunks between which the display handles its events (Escape ends the
-// run there too), and the song is started at the same point of its loop.
-// The loop has no way out of its own: ptc_update ends the process with
-// status 0 on Escape or a close request. Its result is not tested, so a frame that fails to
-// show costs that frame only. The song is therefore never released by the
+// before anything opens. Every failure that ends the run says one line
+// (platform/alert.h), also in a message box where no one reads standard
+// error: asked for by --message-box, or on Windows found out (console.h). Then sound, so that the
+// song is loaded before anything shows, and the run's pictures and flock; the display last, because
+// a display that will not open ends the run with status 1 (2 for a monitor the system lacks) before
+// the song is started. A later start runs every earlier pass unseen, since the flock's path depends
+// on all of them, in chunks between which the display handles its events (Escape ends the run there
+// too), and the song is started at the same point of its loop. The loop has no way out of its own:
+// ptc_update ends the process with status 0 on Escape or a close request. Its result is not tested,
+// so a frame that fails to show costs that frame only. The song is therefore never released by the
 // demo: the process's end releases it. Space and M are the display's keys;
 // it pauses the picture itself (inside ptc_update) and calls back here to
 // pause or mute the song with it.
@@ -21,10 +21,12 @@
 #include <filesystem>
 
 #include "audio/mix_format.h"
+#include "console.h"
 #include "core/assets.h"
 #include "core/frame.h"
 #include "core/utf8_path.h"
 #include "options.h"
+#include "platform/alert.h"
 #include "platform/asset_files.h"
 #include "platform/display.h"
 #include "platform/file_report.h"
@@ -115,9 +117,11 @@ void reportSound(const std::string &path, bool muted, bool device) {
 int main(int argc, char **argv) {
     const ProgramArguments arguments(argc, argv);
     const ParsedOptions parsed = parseOptions(arguments.count(), arguments.values());
+    setAlertBox(parsed.options.messageBox || standardErrorUnread());
     if (parsed.exitStatus >= 0) {
         writeText(stdout, parsed.out);
-        writeText(stderr, parsed.error);
+        if (!parsed.error.empty()) alertFatal(parsed.error.c_str());
+        writeText(stderr, parsed.usage);
         return parsed.exitStatus;
     }
     const DemoOptions &options = parsed.options;

@@ -49,9 +49,10 @@ void reportGiveWay() {
               presenterName(), rate / 10, rate % 10, double(span.time) / 1e9, pathPercent(span));
 }
 
-void reportOpenFailure(bool monitorMissing) {
-    if (verbose || monitorMissing)
-        printText(stderr, "orvanelle: the display did not open: %s\n", SDL_GetError());
+const char *fatalLine(const char *what) {
+    static char line[512];
+    std::snprintf(line, sizeof line, "%s: %s", what, SDL_GetError());
+    return line;
 }
 
 void reportRenderer() {
