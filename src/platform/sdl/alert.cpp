@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/system_text.h"
+
 namespace {
 
 constexpr const char *boxTitle = "Orvanelle";
@@ -24,7 +26,7 @@ void setAlertBox(bool show) {
 }
 
 void alertFatal(const char *line) {
-    std::fprintf(stderr, "orvanelle: %s\n", line);
+    printText(stderr, "orvanelle: %s\n", line);
     std::fflush(stderr);
     if (!boxAsked) return;
     char text[512];
