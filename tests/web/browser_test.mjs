@@ -858,7 +858,7 @@ describe('player', () => {
             assert.ok(Buffer.from(picture.rgba).equals(frames.render(webFrames, [0]).get(0)), 'not frame 0');
             // The still stood in the canvas's place until the first frame.
             await waitForFrame(page, 0);
-            assert.equal(await page.$eval('#still', (i) => i.hidden), true);
+            await page.waitForFunction(() => document.getElementById('still').hidden);
         } finally {
             await close();
         }

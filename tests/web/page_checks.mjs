@@ -43,7 +43,7 @@ export function frameTool(work, site) {
 // and controls over it, and runs check(pixels: ImageData, ...args) on it
 // in the page.
 export async function onScreen(page, check, ...args) {
-    const overlays = ['hint', 'notice', 'controls', 'title', 'keys'];
+    const overlays = ['hint', 'notice', 'controls', 'title', 'keys', 'still'];
     await page.evaluate((ids) => {
         for (const id of ids) document.getElementById(id).style.visibility = 'hidden';
     }, overlays);
