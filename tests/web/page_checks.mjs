@@ -27,6 +27,8 @@ export function frameTool(work, site) {
         return folder;
     };
     return {
+        // A folder of the site's files for the frame tool to read.
+        assets: (change = () => {}) => assetFolder(change),
         render(tool, frames, { birds = true, change = () => {} } = {}) {
             const folder = assetFolder(change);
             const out = mkdtempSync(join(work, 'frames-'));
