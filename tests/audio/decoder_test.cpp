@@ -279,7 +279,8 @@ TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
     FMUSIC_MODULE *probe = FMUSIC_LoadSong(committed.c_str());
     ASSERT_NE(probe, nullptr);
     FMUSIC_FreeSong(probe);
-    // One pass of the song is 704 rows of 9,186 samples: 146.64 s, 8,798 frames.
+    // One pass of the song is 8,798.56 frames (tools/song/song.h): 8798 is
+    // the last frame that starts within the first.
     const int cases[] = {0, 101, 800, 1600, 4656, 5407, 8798, 8800 + 1234, 2 * 8798 + 4321};
     constexpr std::size_t listen = 4 * rate;
     constexpr std::size_t settled = rate * 7 / 2;

@@ -10,8 +10,8 @@
 
 #include "core/frame.h"
 #include "core/utf8_path.h"
-#include "output_file.h"
 #include "platform/asset_files.h"
+#include "platform/system_text.h"
 #include "png_file.h"
 #include "timeline/run.h"
 
@@ -25,7 +25,7 @@ bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error
     }
     const std::filesystem::path probe =
         folder / (".orvanelle-capture-probe-" + std::to_string(getpid()));
-    std::FILE *file = openOutput(probe);
+    std::FILE *file = openFile(probe, "wb");
     if (!file) {
         *error = "cannot write in output folder " + utf8Name(folder);
         return false;

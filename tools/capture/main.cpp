@@ -24,21 +24,24 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <sstream>
 
 #include "capture.h"
 #include "core/utf8_path.h"
-#include "frame_scale.h"
+#include "picture_size.h"
+#include "platform/system_text.h"
 #include "timeline/frame_list.h"
 #include "video.h"
 
 namespace {
 int fail(const std::string &message) {
-    std::fprintf(stderr, "orvanelle-capture: error: %s\n", message.c_str());
+    printText(stderr, "orvanelle-capture: error: %s\n", message.c_str());
     return 1;
 }
 } // namespace
 
 int main(int argc, char **argv) {
+    const ProgramArguments arguments(argc, argv);
     CLI::App app{"Writes frames of the Orvanelle demo as 8-bit RGB PNG files, or the demo with "
                  "its song as an MP4 video, using the assets in the working directory "
                  "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm), or for each "
@@ -71,9 +74,13 @@ int main(int argc, char **argv) {
         ->needs(videoOption)
         ->capture_default_str();
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.count(), arguments.values());
     } catch (const CLI::CallForHelp &e) {
-        return app.exit(e);
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        writeText(stdout, out.str());
+        writeText(stderr, err.str());
+        return status;
     } catch (const CLI::ParseError &e) {
         return fail(e.what());
     }

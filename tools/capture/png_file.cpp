@@ -12,7 +12,7 @@
 
 #include "core/frame.h"
 #include "core/utf8_path.h"
-#include "output_file.h"
+#include "platform/system_text.h"
 
 namespace {
 std::string reason(const std::filesystem::path &path, const std::string &what) {
@@ -43,7 +43,7 @@ bool writePicturePng(const std::filesystem::path &path, const std::uint32_t *wor
     }
 
     const std::filesystem::path temp = besideHidden(path, ".partial");
-    std::FILE *file = openOutput(temp);
+    std::FILE *file = openFile(temp, "wb");
     if (!file) {
         *error = reason(path, std::strerror(errno));
         return false;

@@ -8,7 +8,7 @@
 
 #include "audio/decoder.h"
 #include "core/utf8_path.h"
-#include "output_file.h"
+#include "platform/system_text.h"
 
 namespace {
 constexpr signed char loopForever = 1;
@@ -27,7 +27,7 @@ bool writeSongTrack(const char *songPath, int first, int count, const std::files
                  std::to_string(maxSongBytes >> 20) + " MB holding a whole XM module";
         return false;
     }
-    std::FILE *file = openOutput(path);
+    std::FILE *file = openFile(path, "wb");
     if (!file) {
         *error = "cannot write " + utf8Name(path) + ": " + std::strerror(errno);
         FMUSIC_FreeSong(song);

@@ -10,7 +10,7 @@
 #include "core/frame.h"
 #include "core/utf8_path.h"
 #include "encoder.h"
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "platform/asset_files.h"
 #include "png_file.h"
 #include "progress.h"

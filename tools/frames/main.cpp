@@ -12,19 +12,23 @@
 // parked far above the screen before each pass, so the pass itself is the
 // demo's own and only the dots are missing.
 //
-// It needs nothing but the scene, CLI11 (headers only) and the C library, so
-// the same source runs natively and under Node as WebAssembly, and the two
-// can be compared frame for frame. Exits 1 on a bad argument or a file that
+// It needs nothing but the scene, CLI11 (headers only), the C library and
+// the system's text (platform/system_text.h), so the same source runs
+// natively and under Node as WebAssembly, and the two can be compared frame
+// for frame. Exits 1 on a bad argument or a file that
 // cannot be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "core/frame.h"
+#include "core/utf8_path.h"
 #include "effects/birds.h"
+#include "platform/system_text.h"
 #include "timeline/run.h"
 
 namespace {
@@ -53,8 +57,8 @@ std::uint64_t digestFrame() {
 bool writeFrame(const std::string &folder, int frame) {
     toRgba(pixel, screenPixels, rgba);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05d.rgba", frame);
-    std::FILE *file = std::fopen((folder + name).c_str(), "wb");
+    std::snprintf(name, sizeof name, "frame-%05d.rgba", frame);
+    std::FILE *file = openFile(utf8Path(folder) / name, "wb");
     if (!file) return false;
     const bool whole = std::fwrite(rgba, 1, sizeof rgba, file) == sizeof rgba;
     return std::fclose(file) == 0 && whole;
@@ -63,6 +67,7 @@ bool writeFrame(const std::string &folder, int frame) {
 } // namespace
 
 int main(int argc, char **argv) {
+    const ProgramArguments arguments(argc, argv);
     std::string listText;
     std::string out;
     bool digest = false;
@@ -75,15 +80,19 @@ int main(int argc, char **argv) {
     folder->excludes(hash);
     app.add_flag("--no-birds", noBirds, "keep the flock off the frames");
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.count(), arguments.values());
         if (digest == !out.empty()) throw CLI::ValidationError("give one of --out and --digest");
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? 0 : 1;
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        writeText(stdout, out.str());
+        writeText(stderr, err.str());
+        return status == 0 ? 0 : 1;
     }
     std::string error;
     const std::optional<FrameList> frames = parseFrameList(listText, &error);
     if (!frames) {
-        std::fprintf(stderr, "orvanelle-frames: %s\n", error.c_str());
+        printText(stderr, "orvanelle-frames: %s\n", error.c_str());
         return 1;
     }
 
@@ -100,8 +109,7 @@ int main(int argc, char **argv) {
             return true;
         }
         if (writeFrame(out, drawn)) return true;
-        std::fprintf(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn,
-                     out.c_str());
+        printText(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn, out.c_str());
         return false;
     };
     if (!runFrames(run.state, *frames, prepare, give)) return 1;
