@@ -939,14 +939,18 @@ describe('player', () => {
     test('notices have a close button, and fade by themselves while the demo plays', async () => {
         const { page, close } = await openPage('', { missing: ['data/logo.dat'] }, small);
         try {
+            const lines = (count) => page.waitForFunction((n) => orvanelle.notices.length >= n, { timeout: 10_000 }, count)
+                .catch(() => {}).then(() => page.evaluate(() => orvanelle.notices));
+            const logoLine = 'data/logo.dat could not be loaded (404): the logo shows black';
             await waitForFrame(page, 0);
-            await page.waitForFunction(() => orvanelle.notices.length === 1);
+            assert.deepEqual(await lines(1), [logoLine]);
             await sleep(500);
             assert.equal(await shown(page, 'notice'), true, 'before the start a notice stays');
             await page.click('#notice-close');
             assert.equal(await shown(page, 'notice'), false);
             await page.evaluate(() => { window.location.hash = '#t=1e308'; });
-            await page.waitForFunction(() => orvanelle.notices.length === 2);
+            await page.waitForFunction(() => orvanelle.opening === 0 && orvanelle.frame === 0);
+            assert.deepEqual((await lines(2)).length, 2);
             assert.equal(await shown(page, 'notice'), true, 'a new line opens it again');
             await page.click('#start');
             const started = Date.now();
