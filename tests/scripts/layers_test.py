@@ -53,6 +53,9 @@ class PlantedIncludes(unittest.TestCase):
         ("a tool looks at the demo", "tools/capture/a.cpp", "demo/b.h", True),
         ("a tool looks at the timeline", "tools/capture/a.cpp", "timeline/b.h", False),
         ("a tool reaches into another", "tools/capture/a.cpp", "../frames/b.h", True),
+        ("a tool looks at the tools' output library", "tools/capture/a.cpp", "output/b.h", False),
+        ("the scene looks at the tools' output library", "src/core/a.cpp", "output/b.h", True),
+        ("the benchmark looks at the tools' output library", "bench/a.cpp", "output/b.h", True),
         ("the benchmark looks at the demo", "bench/a.cpp", "demo/b.h", True),
         ("a header that is nowhere", "src/core/a.cpp", "c.h", True),
     ]
@@ -80,8 +83,12 @@ class PlantedIncludes(unittest.TestCase):
             file.write(f'#include "{header}"\n')
         if header == "c.h":
             return
-        target = (os.path.join(os.path.dirname(path), header) if beside or header.startswith("..")
-                  else os.path.join(folder, "src", header))
+        if beside or header.startswith(".."):
+            target = os.path.join(os.path.dirname(path), header)
+        elif header.startswith("output/"):
+            target = os.path.join(folder, "tools", header)
+        else:
+            target = os.path.join(folder, "src", header)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         open(target, "w").close()
 
