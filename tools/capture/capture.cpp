@@ -2,15 +2,13 @@
 // capture.cpp - the demo's frame loop without a display, writing PNGs; see capture.h.
 #include "capture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "core/frame.h"
 #include "core/utf8_path.h"
-#include "output_file.h"
+#include "output/output_file.h"
 #include "platform/asset_files.h"
 #include "png_file.h"
 #include "timeline/run.h"
@@ -23,15 +21,13 @@ bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error
                  (ec ? ec.message() : "not a folder");
         return false;
     }
-    const std::filesystem::path probe =
-        folder / (".orvanelle-capture-probe-" + std::to_string(getpid()));
-    std::FILE *file = openOutput(probe);
-    if (!file) {
-        *error = "cannot write in output folder " + utf8Name(folder);
+    // A frame's file made and dropped, as every frame's will be made.
+    OutputFile probe;
+    std::string why;
+    if (!probe.create(folder / frameFileName(0), &why)) {
+        *error = "cannot write in output folder " + utf8Name(folder) + why.substr(why.rfind(": "));
         return false;
     }
-    std::fclose(file);
-    std::filesystem::remove(probe, ec);
     return true;
 }
 

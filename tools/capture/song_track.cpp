@@ -2,13 +2,9 @@
 // song_track.cpp - the song decoded offline in whole frames; see song_track.h.
 #include "song_track.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <filesystem>
 
 #include "audio/decoder.h"
-#include "core/utf8_path.h"
-#include "output_file.h"
 
 namespace {
 constexpr signed char loopForever = 1;
@@ -16,7 +12,7 @@ constexpr signed char loopForever = 1;
 float frameSound[samplesPerFrame * outputChannels];
 } // namespace
 
-bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
+bool writeSongTrack(const char *songPath, int first, int count, OutputFile *track,
                     std::string *error) {
     FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
     std::error_code ec;
@@ -27,12 +23,6 @@ bool writeSongTrack(const char *songPath, int first, int count, const std::files
                  std::to_string(maxSongBytes >> 20) + " MB holding a whole XM module";
         return false;
     }
-    std::FILE *file = openOutput(path);
-    if (!file) {
-        *error = "cannot write " + utf8Name(path) + ": " + std::strerror(errno);
-        FMUSIC_FreeSong(song);
-        return false;
-    }
     FMUSIC_SetLooping(song, loopForever);
     // Decoded from the song's start, as the demo plays it from frame 0:
     // skipping by position could land elsewhere in a song that jumps.
@@ -41,17 +31,8 @@ bool writeSongTrack(const char *songPath, int first, int count, const std::files
     bool written = true;
     for (int n = 0; n < count && written; ++n) {
         mixSong(song, frameSound, samplesPerFrame);
-        written = std::fwrite(frameSound, sizeof frameSound, 1, file) == 1;
+        written = track->write(frameSound, sizeof frameSound, error);
     }
     FMUSIC_FreeSong(song);
-    // A full disk often shows only when the buffered tail is flushed.
-    written = written && std::fflush(file) == 0;
-    const int writeErrno = errno;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        *error = "cannot write " + utf8Name(path) + ": " +
-                 std::strerror(writeErrno ? writeErrno : errno);
-        std::filesystem::remove(path, ec);
-    }
     return written;
 }

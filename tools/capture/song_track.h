@@ -12,14 +12,14 @@
 // XM module) is an error, since a silent video of it would be a surprise.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "audio/mix_format.h"
+#include "output/output_file.h"
 
-// Writes the sound of frames first to first + count - 1 of the timeline to
-// path, decoding songPath from its start. Returns false with a one-line
-// reason in *error (and leaves no file) when the song is refused or the
-// file cannot be written whole.
-bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
+// Writes the sound of frames first to first + count - 1 of the timeline
+// into track (made, not yet published), decoding songPath. Returns false
+// with a one-line reason in *error when the song is refused or the track
+// cannot be written whole.
+bool writeSongTrack(const char *songPath, int first, int count, OutputFile *track,
                     std::string *error);

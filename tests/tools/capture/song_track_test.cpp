@@ -49,10 +49,20 @@ struct SongTrack : ::testing::Test {
     fs::path track = dir.path / "track.raw";
     std::string error;
     void SetUp() override { writeBytes(song, makeTestModule()); }
+    // The track of those frames, published as track.raw when it was written.
+    bool writeTrack(const fs::path &from, int first, int count, const fs::path &to) {
+        OutputFile file;
+        return file.create(to, &error) &&
+               writeSongTrack(from.string().c_str(), first, count, &file, &error) &&
+               file.publish(&error);
+    }
+    bool writeTrack(const fs::path &from, int first, int count) {
+        return writeTrack(from, first, count, track);
+    }
 };
 
 TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
-    ASSERT_TRUE(writeSongTrack(song.string().c_str(), 10, 20, track, &error)) << error;
+    ASSERT_TRUE(writeTrack(song, 10, 20)) << error;
     const auto got = floatsOf(track);
     ASSERT_EQ(fs::file_size(track), 20 * frameFloats * sizeof(float));
     const auto whole = demoSound(song, 30);
@@ -63,13 +73,12 @@ TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
 
 TEST_F(SongTrack, LoopsPastTheSongsEndAsTheDemoDoes) {
     // The fixture lasts 1.92 s, 115.2 frames: frames 300-309 are its third pass.
-    ASSERT_TRUE(writeSongTrack(song.string().c_str(), 300, 10, track, &error)) << error;
+    ASSERT_TRUE(writeTrack(song, 300, 10)) << error;
     EXPECT_GT(loudest(floatsOf(track)), 0.01f);
 }
 
 TEST_F(SongTrack, MissingSongGivesSilenceOfTheSameLength) {
-    ASSERT_TRUE(writeSongTrack((dir.path / "none.xm").string().c_str(), 0, 7, track, &error))
-        << error;
+    ASSERT_TRUE(writeTrack(dir.path / "none.xm", 0, 7)) << error;
     const auto got = floatsOf(track);
     EXPECT_EQ(got.size(), 7 * frameFloats);
     EXPECT_EQ(loudest(got), 0.0f);
@@ -93,15 +102,14 @@ TEST_F(SongTrack, RefusedSongFailsWithAReasonAndNoFile) {
     for (const fs::path &refused : refusedFiles) {
         SCOPED_TRACE(refused.string());
         error.clear();
-        EXPECT_FALSE(writeSongTrack(refused.string().c_str(), 0, 5, track, &error));
+        EXPECT_FALSE(writeTrack(refused, 0, 5));
         EXPECT_NE(error.find("not a playable song"), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(track));
     }
 }
 
 TEST_F(SongTrack, UnwritablePlaceFailsWithAReasonAndNoFile) {
-    EXPECT_FALSE(
-        writeSongTrack(song.string().c_str(), 0, 5, dir.path / "missing" / "t.raw", &error));
+    EXPECT_FALSE(writeTrack(song, 0, 5, dir.path / "missing" / "t.raw"));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir.path / "missing"));
 }
