@@ -10,7 +10,8 @@
 // flock alone, one minute of the song's decoding and a seek in it, a copy of
 // a 1440x1080 picture and the scaling of a frame into it (and into
 // 1600x1200), whole and as a window's surface gets it during the pan (only
-// what changed since the frame before). Google Benchmark's own flags work
+// what changed since the frame before), and a jump back 24 hours into the
+// timeline, with and without the run's checkpoints. Google Benchmark's own flags work
 // as the library documents them: --benchmark_format=json or csv writes only
 // that on standard output, --benchmark_out=FILE with --benchmark_out_format
 // writes the results to FILE as well. With the console table, and only
@@ -21,9 +22,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/assets.h"
 #include "frame_bench.h"
+#include "jump_bench.h"
 #include "present_bench.h"
 #include "ratio_report.h"
 #include "song_bench.h"
@@ -37,13 +40,16 @@ int main(int argc, char **argv) {
     registerFrameBenchmarks(heaviest);
     registerPresentBenchmarks();
     registerSongBenchmark();
+    registerJumpBenchmarks();
     RatioReport report(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&report);
     if (!report.console()) {
         benchmark::Shutdown();
         return 0;
     }
-    printRatios(report, frameCopyName, {songMinuteName, songSeekName});
+    std::vector<std::string> leaveOut = jumpBenchmarkNames();
+    leaveOut.insert(leaveOut.end(), {songMinuteName, songSeekName});
+    printRatios(report, frameCopyName, leaveOut);
     // With repetitions, the median alone rather than every repetition.
     bool repeated = false;
     for (const auto &entry : report.seconds)

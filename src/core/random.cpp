@@ -10,10 +10,8 @@ constexpr int shortLag = 3;     // ... and r[i-3]
 constexpr int seedWords = 34;   // r[0..33] come from the seed, not from the sum
 constexpr int thrownAway = 310; // r[34..343]
 
-struct Generator {
-    std::uint32_t word[lag]; // r[j] at j mod 31: the last 31 words made
-    int next;                // i mod 31 for the next word r[i], over r[i-31]
-};
+using Generator = RandomState;
+static_assert(sizeof Generator::word / sizeof(std::uint32_t) == lag);
 
 // r[i] = r[i-31] + r[i-3] mod 2^32, stored over r[i-31]; returns r[i].
 constexpr std::uint32_t step(Generator &g) {
@@ -58,4 +56,12 @@ int drawRandom() {
 
 void resetRandom() {
     generator = fresh;
+}
+
+RandomState randomState() {
+    return generator;
+}
+
+void setRandomState(const RandomState &state) {
+    generator = state;
 }

@@ -19,9 +19,23 @@
 // nothing locks it.
 #pragma once
 
+#include <cstdint>
+
+// Where the sequence stands: the generator's whole state, for a run that
+// is put back where it once was (timeline/checkpoints.h).
+struct RandomState {
+    std::uint32_t word[31]; // r[j] at j mod 31: the last 31 words made
+    int next;               // i mod 31 for the next word r[i], over r[i-31]
+};
+
 // The next number of the sequence, 0 to 2^31-1.
 int drawRandom();
 
 // Puts the sequence back to its start, as if nothing had drawn from it yet:
 // for tests and tools that fly the flock from its set-up again in one process.
 void resetRandom();
+
+// The state now, and putting one back: the numbers drawn after
+// setRandomState(s) are those that were drawn after s was taken.
+RandomState randomState();
+void setRandomState(const RandomState &state);

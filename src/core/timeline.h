@@ -16,11 +16,10 @@ constexpr int lastNamedFrame = 2147483646;
 // The furthest frame the demo opens at, for every viewer: the command
 // line's --start and --frame, and a web page's address. Every pass before
 // the opening frame is computed (the flock depends on all of them): 24
-// hours of the timeline take 2-4 s in a browser (headless Chromium on the
-// machine of the README's figures) and less natively; much further would
-// be a wait without end in sight. The capture tool, which draws its
-// frames anyway and says how far it has got, takes any up to
-// lastNamedFrame. Written as a plain number: the web site's script reads it
-// from here for the page.
+// hours of the timeline take 2-4 s in a browser (docs/performance.md) and
+// less natively; much further would be a wait without end in sight. The
+// capture tool, which draws its frames anyway and says how far it has got,
+// takes any up to lastNamedFrame. Written as a plain number: the web site's
+// script reads it from here for the page.
 constexpr std::int64_t lastOpenFrame = 5184000;
 static_assert(lastOpenFrame == std::int64_t(24) * 60 * 60 * framesPerSecond, "24 hours");

@@ -39,8 +39,7 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
     ParsedOptions parsed;
     DemoOptions &options = parsed.options;
     CLI::App app{"A real-time demo: a coast at dusk, a lighthouse, birds and the sea, with its "
-                 "own song. Escape or closing the window ends it; Alt+Enter or F11 switches "
-                 "between window and full screen; Space pauses and resumes; M mutes.",
+                 "own song. " ORVANELLE_KEYS_LINE,
                  programName};
     app.set_version_flag("--version", std::string(programName) + " " ORVANELLE_VERSION);
     app.add_flag("--window", options.windowed,

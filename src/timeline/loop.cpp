@@ -8,6 +8,7 @@
 #include "effects/logo.h"
 #include "effects/sky.h"
 #include "effects/water.h"
+#include "timeline/checkpoints.h"
 
 namespace {
 bool flockFlies(const SceneState &state) {
@@ -28,11 +29,13 @@ void drawFrame(const SceneState &state) {
 void runPass(SceneState &state) {
     drawFrame(state);
     advanceScene(state);
+    recordCheckpoint(state);
 }
 
 void runPassesUntil(SceneState &state, std::int64_t frame) {
     while (state.frame < frame) {
         if (flockFlies(state)) flyBirds(state);
         advanceScene(state);
+        recordCheckpoint(state);
     }
 }

@@ -16,8 +16,9 @@
 // 0-3, logo, captions 4-6.
 void drawFrame(const SceneState &state);
 
-// drawFrame, then advanceScene. `pixel` then holds the frame drawn with the
-// state's old frame number, ready to be shown.
+// drawFrame, then advanceScene, then recordCheckpoint (checkpoints.h).
+// `pixel` then holds the frame drawn with the state's old frame number,
+// ready to be shown.
 void runPass(SceneState &state);
 
 // Passes of the loop until state.frame reaches frame (none if it is there
@@ -26,5 +27,6 @@ void runPass(SceneState &state);
 // drawn frame writes the whole buffer afresh and only the flock carries
 // anything (its birds and its place in the random sequence) from one pass to
 // the next. The next runPass then draws exactly what it would have after
-// passes that drew; `pixel` holds nothing of use until then.
+// passes that drew; `pixel` holds nothing of use until then. Each pass is
+// recorded in the run's checkpoints as runPass's is.
 void runPassesUntil(SceneState &state, std::int64_t frame);

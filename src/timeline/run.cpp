@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "effects/birds.h"
+#include "timeline/checkpoints.h"
 
 StartedRun startRun(const AssetPaths &paths) {
     const AssetsRead read = loadAssets(paths);
@@ -15,5 +16,10 @@ SceneState restartRun() {
     // the last one left the sequence.
     resetRandom();
     setupBirds();
-    return SceneState{};
+    // A table of an earlier run holds the same flight (the flock depends
+    // on nothing but its passes), but a fresh run owes nothing to it.
+    clearCheckpoints();
+    const SceneState start;
+    recordCheckpoint(start);
+    return start;
 }

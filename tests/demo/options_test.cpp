@@ -2,6 +2,9 @@
 // options_test.cpp - the demo's command line: what runs, what prints, what is refused.
 #include "options.h"
 
+#include "documented_options.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -72,9 +75,12 @@ TEST(Options, HelpAndVersionPrintAndEndWithZero) {
     const ParsedOptions help = parse({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.error, "");
-    for (const char *option :
-         {"--window", "--display", "--start", "--frame", "--mute", "--verbose", "--version"})
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(helpOptions(help.out), sortedWords(ORVANELLE_DOCUMENTED_OPTIONS));
+    // The keys' sentences come from the same list; the help reaches
+    // consoles of any code page, so it is plain ASCII.
+    EXPECT_NE(help.out.find("Escape quits."), std::string::npos);
+    EXPECT_TRUE(
+        std::all_of(help.out.begin(), help.out.end(), [](char c) { return c > 0 && c < 127; }));
     // Help among other options still only prints.
     const ParsedOptions among = parse({"--window", "-h", "--mute"});
     EXPECT_EQ(among.exitStatus, 0);

@@ -13,7 +13,9 @@
 #include "effects/birds.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
+#include "timeline/checkpoints.h"
 #include "timeline/loop.h"
+#include "timeline/run.h"
 
 namespace {
 // Plain counters: the test binary runs the loop on one thread.
@@ -133,5 +135,18 @@ TEST(Allocation, NoneInTenThousandPassesAfterStartUp) {
     EXPECT_EQ(newDuring, 0);
     EXPECT_EQ(mallocDuring, 0);
     EXPECT_EQ(state.frame, passes);
+}
+
+TEST(Allocation, NoneInJumpsBackAndForth) {
+    SceneState state = restartRun();
+    const long newBefore = newCalls, mallocBefore = mallocCalls;
+    // Past two checkpoints, back over both, forward between them.
+    jumpTo(state, 2 * firstCheckpointSpacing + 100);
+    jumpTo(state, 5);
+    jumpTo(state, firstCheckpointSpacing + 7);
+    runPass(state);
+    EXPECT_EQ(newCalls - newBefore, 0);
+    EXPECT_EQ(mallocCalls - mallocBefore, 0);
+    EXPECT_EQ(checkpoints.count, 3);
 }
 } // namespace

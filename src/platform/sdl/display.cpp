@@ -14,6 +14,10 @@
 // song is stopped and started through the caller's controls at the two
 // ends of the hold, where the picture stops and goes on, so that both
 // stand still for the same time.
+//
+// A renderer that cannot keep up gives way to the window's surface for the
+// rest of the run (presenter.h): the window is made anew for it right
+// after the frame that decided, which is shown again there at once.
 #include "platform/display.h"
 
 #include <cstdlib>
@@ -56,6 +60,16 @@ void switchMode() {
     if (!switchWindowMode()) closeAndExit(1);
     reportChoice();
     redrawDue = true;
+}
+
+// A renderer that fell steadily behind gives way to the surface: the
+// window is made anew for it, and the frame just shown stands in it at
+// once. When no window can be made the run ends as a failed switch does.
+void giveWay(const std::uint32_t *buffer) {
+    reportGiveWay();
+    if (!remakeWindow()) closeAndExit(1);
+    reportChoice();
+    redrawFrame(buffer);
 }
 
 void refit() {
@@ -148,6 +162,7 @@ int ptc_update(const std::uint32_t *buffer) {
         waitUnseen();
     else
         shown = showFrame(buffer);
+    if (presenterGaveWay()) giveWay(buffer);
     if (paused) holdPaused(buffer);
     return shown ? 1 : 0;
 }

@@ -11,8 +11,10 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/renderer_path.h"
 #include "platform/sdl/surface_path.h"
+#include "present/frame_show.h"
 #include "present/gpu_probe.h"
 #include "present/pacer.h"
+#include "present/path_judge.h"
 
 namespace {
 
@@ -23,10 +25,17 @@ constexpr PacerClock systemClock{monotonicNow, sleepUntilMonotonic};
 
 enum class Presenter { surface, renderer };
 
+constexpr ShowPath surfaceShow{drawOnSurface, showSurface, nullptr};
+constexpr ShowPath rendererShow{drawWithRenderer, presentRenderer, setFlipsWait};
+
 Presenter presenter = Presenter::renderer;
 int frameWidth = 0;
 int frameHeight = 0;
 Pacer pacer;
+PathJudge judge;
+bool judged = false;      // the path's frames are judged: a renderer of our choice
+bool surfaceOnly = false; // a renderer gave way: the surface for the rest of the run
+bool gaveWay = false;     // ... just now, not yet asked about
 
 // True when the renderer draws through OpenGL on one of Mesa's software
 // rasterisers, i.e. there is no GPU behind it after all.
@@ -47,6 +56,7 @@ bool drawsOnSoftwareGl(SDL_Renderer *renderer) {
 // Takes the surface path when the window has a surface of the buffer's
 // layout. Returns false, with nothing of it left, when it has not.
 bool useSurface(SDL_Window *window) {
+    judged = false;
     presenter = Presenter::surface;
     if (openSurfacePath(window, frameWidth, frameHeight)) {
         // Copies to the server never wait for the display: the clock paces.
@@ -66,17 +76,27 @@ bool useSurface(SDL_Window *window) {
 // several cores; even SDL's own software renderer spends more on its
 // generic scalers than the copy it hands over. A renderer is asked for page
 // flipping whatever the display's refresh rate: the pacer judges the flips
-// as they come.
+// as they come. A renderer of our choice whose frames fall steadily behind
+// gives way to the surface for the rest of the run (path_judge.h); one the
+// user named is kept whatever it costs.
 bool choosePresenter(SDL_Window *window) {
+    restartJudge(judge);
     const char *named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool userChose = named && *named;
-    if (!userChose && !gpuPresent() && useSurface(window)) return true;
+    // A renderer taken because the window has no surface of the buffer's
+    // layout has nothing to give way to.
+    bool noSurface = false;
+    if (!userChose && (surfaceOnly || !gpuPresent())) {
+        if (useSurface(window)) return true;
+        noSurface = true;
+    }
     Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, accelerated);
     if (renderer && !userChose && drawsOnSoftwareGl(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         if (useSurface(window)) return true;
+        noSurface = true;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         // A desktop that cannot show a software surface keeps OpenGL.
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, accelerated);
@@ -86,6 +106,7 @@ bool choosePresenter(SDL_Window *window) {
     SDL_RendererInfo info{};
     judgeAfresh(pacer, SDL_GetRendererInfo(renderer, &info) == 0 &&
                            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    judged = !userChose && !noSurface;
     return openRendererPath(renderer, frameWidth, frameHeight);
 }
 
@@ -110,19 +131,29 @@ void outputExposed() {
 
 void rejudgeFlips() {
     judgeAfresh(pacer, setFlipsWait(true));
+    restartJudge(judge);
 }
 
 bool showFrame(const std::uint32_t *buffer) {
     const bool onSurface = presenter == Presenter::surface;
-    const bool drawn = onSurface ? drawOnSurface(buffer) : drawWithRenderer(buffer);
-    waitForFrame(pacer, systemClock);
-    if (onSurface)
-        showSurface();
-    else
-        presentRenderer();
-    // Flips that hold the timeline below 60 Hz: the clock alone paces.
-    if (noteFlip(pacer, systemClock) == FlipAdvice::vsyncOff) setFlipsWait(false);
-    return drawn;
+    const ShownFrame shown = showPaced(onSurface ? surfaceShow : rendererShow, pacer,
+                                       judged ? &judge : nullptr, systemClock, buffer);
+    if (shown.givesWay) {
+        judged = false;
+        surfaceOnly = true;
+        gaveWay = true;
+    }
+    return shown.drawn;
+}
+
+bool presenterGaveWay() {
+    const bool just = gaveWay;
+    gaveWay = false;
+    return just;
+}
+
+const JudgedSpan &presenterShortfall() {
+    return judge.judged;
 }
 
 bool redrawFrame(const std::uint32_t *buffer) {
@@ -139,10 +170,12 @@ bool redrawFrame(const std::uint32_t *buffer) {
 void restartGrid() {
     judgeAfresh(pacer, pacer.vsync);
     startGrid(pacer, monotonicNow());
+    restartJudge(judge);
 }
 
 void waitUnseen() {
     waitInactive(pacer, systemClock);
+    restartJudge(judge);
 }
 
 const char *presenterName() {

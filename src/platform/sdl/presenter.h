@@ -6,13 +6,16 @@
 // an SDL renderer (renderer_path.h); every call below goes to the one
 // chosen. Without a GPU the surface is taken; with one, OpenGL, unless it
 // turns out to run on Mesa's software rasterisers; a renderer named in
-// SDL_RENDER_DRIVER is taken whatever it is. Each frame is held to its
+// SDL_RENDER_DRIVER is taken whatever it is. A renderer of our choice that
+// steadily cannot keep up (present/path_judge.h) gives way: from then on
+// every choice takes the surface, once the window is made anew. Each frame is held to its
 // place on the 60 Hz grid by the pacer (pacer.h) over the monotonic clock
 // (clock.h); the pacer judges a renderer's flips afresh at every choice.
 #pragma once
 
 #include <cstdint>
 
+#include "present/path_judge.h"
 #include "present/picture_fit.h"
 
 struct SDL_Window;
@@ -43,6 +46,13 @@ void rejudgeFlips();
 // waiting for the blank up when the flips hold the timeline below 60 Hz.
 // Returns false when drawing failed (what the output holds is presented).
 bool showFrame(const std::uint32_t *buffer);
+
+// True once after a showFrame whose renderer gave way: the window is to be
+// made anew, and its presenter will be the surface.
+bool presenterGaveWay();
+
+// The span of frames over which the renderer last fell behind.
+const JudgedSpan &presenterShortfall();
 
 // Draws the buffer and presents it at once, neither paced nor judged: the
 // frame that stands while the timeline is paused, drawn again after the

@@ -36,6 +36,16 @@ void reportChoice() {
                  presenterVsync() ? "the clock, page flips judged as they come" : "the clock");
 }
 
+void reportGiveWay() {
+    if (!verbose) return;
+    const JudgedSpan &span = presenterShortfall();
+    const int rate = shownRateTenths(span);
+    std::fprintf(stderr,
+                 "orvanelle: display: renderer %s cannot keep up: %d.%d frames a second over "
+                 "%.1f s, %d%% of it drawing and presenting; the window's surface from now on\n",
+                 presenterName(), rate / 10, rate % 10, double(span.time) / 1e9, pathPercent(span));
+}
+
 void reportOpenFailure(bool monitorMissing) {
     if (verbose || monitorMissing)
         std::fprintf(stderr, "orvanelle: the display did not open: %s\n", SDL_GetError());

@@ -17,6 +17,10 @@ void setVerbose(bool verbose);
 // picture's size, how it is drawn and how it is paced.
 void reportChoice();
 
+// With verbose, that the renderer just shown with gave way, and over what
+// span of frames; call before the window is made anew.
+void reportGiveWay();
+
 // Why the display did not open, from SDL's error, when verbose or when it
 // was for a missing monitor.
 void reportOpenFailure(bool monitorMissing);

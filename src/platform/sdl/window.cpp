@@ -110,6 +110,16 @@ bool switchWindowMode() {
     return made;
 }
 
+bool remakeWindow() {
+    if (inWindow) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    closeWindow();
+    const int saved = muteStderr();
+    const bool made = makeWindow();
+    restoreStderr(saved);
+    if (!made) closeWindow();
+    return made;
+}
+
 void closeWindow() {
     closePresenter();
     if (window) SDL_DestroyWindow(window);

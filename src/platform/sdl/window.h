@@ -28,6 +28,11 @@ bool windowMonitorMissing();
 // the mode it was. Returns false, with nothing open, when neither can.
 bool switchWindowMode();
 
+// Makes the window anew in the mode it is in, at the size it has, with a
+// presenter chosen afresh (after the last one gave way). Returns false,
+// with nothing open, when it cannot be made.
+bool remakeWindow();
+
 // Frees the presenter, then the window; safe to call more than once.
 void closeWindow();
 

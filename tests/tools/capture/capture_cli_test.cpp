@@ -12,6 +12,7 @@
 #include "core/assets.h"
 #include "core/frame.h"
 #include "core/random.h"
+#include "documented_options.h"
 #include "effects/birds.h"
 #include "scene_fixture.h"
 #include "small_disk.h"
@@ -96,8 +97,7 @@ TEST(CaptureCli, HelpDescribesTheOptions) {
     TempDir dir;
     const ToolRun run = capture(dir.path, "--help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("--frames"), std::string::npos);
-    EXPECT_NE(run.out.find("--out"), std::string::npos);
+    EXPECT_EQ(helpOptions(run.out), sortedWords(ORVANELLE_DOCUMENTED_OPTIONS));
 }
 
 struct BadRun {
