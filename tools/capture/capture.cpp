@@ -9,6 +9,7 @@
 #include "core/frame.h"
 #include "core/utf8_path.h"
 #include "output/output_file.h"
+#include "passes.h"
 #include "platform/asset_files.h"
 #include "png_file.h"
 #include "timeline/run.h"
@@ -44,10 +45,16 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
     // Zero, so that fitFrame's bars are black.
     std::vector<std::uint32_t> fitted(std::size_t(size.width) * size.height);
     if (size.width != 0) prepareFit(size);
-    return runFrames(run.state, frames, [&](int drawn) {
+    const auto write = [&](int drawn) {
         const std::filesystem::path path = folder / frameFileName(drawn);
         if (size.width == 0) return writeFramePng(path, pixel, error);
         fitFrame(pixel, fitted.data());
         return writePicturePng(path, fitted.data(), size.width, size.height, error);
-    });
+    };
+    // Range by range, so that the passes up to each show their progress.
+    for (const FrameRange &range : frames.ranges) {
+        runPassesShowing(run.state, range.first);
+        if (!runFrames(run.state, FrameList{{range}}, write)) return false;
+    }
+    return true;
 }

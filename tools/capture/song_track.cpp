@@ -5,9 +5,14 @@
 #include <filesystem>
 
 #include "audio/decoder.h"
+#include "progress.h"
 
 namespace {
 constexpr signed char loopForever = 1;
+// How far before the first frame the song is sought: three times the
+// longest tail our song leaves a seek (3 s), for a song put in its place
+// whose notes ring longer.
+constexpr int settlingFrames = 10 * framesPerSecond;
 
 float frameSound[samplesPerFrame * outputChannels];
 } // namespace
@@ -24,15 +29,24 @@ bool writeSongTrack(const char *songPath, int first, int count, OutputFile *trac
         return false;
     }
     FMUSIC_SetLooping(song, loopForever);
-    // Decoded from the song's start, as the demo plays it from frame 0:
-    // skipping by position could land elsewhere in a song that jumps.
-    for (int n = 0; n < first; ++n)
+    const int from = first > settlingFrames ? first - settlingFrames : 0;
+    if (song && from > 0 && !FMUSIC_SetTime(song, double(from) / framesPerSecond)) {
+        *error = std::string("cannot seek ") + songPath + " to frame " + std::to_string(from) +
+                 ": out of memory";
+        FMUSIC_FreeSong(song);
+        return false;
+    }
+    for (int n = from; n < first; ++n)
         mixSong(song, frameSound, samplesPerFrame);
     bool written = true;
+    Progress progress;
+    startProgress(&progress, count, soundUnit, std::chrono::seconds(1));
     for (int n = 0; n < count && written; ++n) {
         mixSong(song, frameSound, samplesPerFrame);
         written = track->write(frameSound, sizeof frameSound, error);
+        showProgress(&progress, n + 1);
     }
+    endProgress(&progress);
     FMUSIC_FreeSong(song);
     return written;
 }

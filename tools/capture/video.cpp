@@ -12,6 +12,7 @@
 #include "encoder.h"
 #include "frame_scale.h"
 #include "output/output_file.h"
+#include "passes.h"
 #include "platform/asset_files.h"
 #include "progress.h"
 #include "song_track.h"
@@ -47,7 +48,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
     StartedRun run = startRun(assetPaths(files));
     // The passes before the first frame are run before the encoder starts,
     // so that it never waits for them.
-    runPassesUntil(run.state, job.frames.first);
+    runPassesShowing(run.state, job.frames.first);
 
     Encoder encoder;
     if (!startEncoder(encoderJob, &encoder, error)) return false;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "capture.h"
@@ -160,6 +161,28 @@ bool onlyWholeFrames(const fs::path &folder) {
         }
     }
     return true;
+}
+
+// A far frame is tens of millions of passes away: on a terminal the
+// passes show their progress, once they have taken a second.
+TEST(CaptureCli, PassesToAFarFrameShowProgressOnATerminal) {
+    TempDir dir;
+    writeFixtureAssets(dir.path);
+    const fs::path shown = dir.path / "shown.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runCommand("cd '" + dir.path.string() +
+                                  "' && script -qec \"'" CAPTURE_BINARY
+                                  "' --frames 40000000 --out shots\" /dev/null </dev/null >'" +
+                                  shown.string() + "' 2>&1");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(status, 0) << slurp(shown);
+    const std::string text = slurp(shown);
+    if (took.count() < 1.5)
+        GTEST_SKIP() << "40 million passes took " << took.count()
+                     << " s here, too little to pass the second before progress shows";
+    EXPECT_NE(text.find("pass 40000000/40000000  "), std::string::npos) << text;
+    EXPECT_NE(text.find(" passes/s "), std::string::npos) << text;
+    EXPECT_EQ(filesIn(dir.path / "shots"), std::vector<fs::path>{"frame-40000000.png"});
 }
 
 // Three captures of the same frames into one folder at once each finish,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,20 @@ std::vector<float> demoSound(const fs::path &song, int frames) {
     FMUSIC_SetLooping(module, 1);
     std::vector<float> out(std::size_t(frames) * frameFloats);
     mixSong(module, out.data(), std::size_t(frames) * samplesPerFrame);
+    FMUSIC_FreeSong(module);
+    return out;
+}
+
+// Frames [first, first + count) of sound as the demo plays them from frame
+// 0, every earlier frame mixed and dropped.
+std::vector<float> soundFromStart(const fs::path &song, int first, int count) {
+    FMUSIC_MODULE *module = FMUSIC_LoadSong(song.string().c_str());
+    FMUSIC_SetLooping(module, 1);
+    std::vector<float> dropped(std::size_t(1000) * frameFloats);
+    for (int left = first; left > 0; left -= 1000)
+        mixSong(module, dropped.data(), std::size_t(std::min(left, 1000)) * samplesPerFrame);
+    std::vector<float> out(std::size_t(count) * frameFloats);
+    mixSong(module, out.data(), std::size_t(count) * samplesPerFrame);
     FMUSIC_FreeSong(module);
     return out;
 }
@@ -69,6 +84,27 @@ TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
     const std::vector<float> expected(whole.begin() + 10 * frameFloats, whole.end());
     EXPECT_EQ(got, expected);
     EXPECT_GT(loudest(got), 0.01f);
+}
+
+// However far the first frame, the track is the mix from frame 0 from its
+// first sample: near frame 0 it is that mix, further on it is sought to
+// ten seconds before and mixed from there. Our song, where a seek's lost
+// tails ring longest (three seconds from frame 4656), and past its loop.
+TEST_F(SongTrack, FarOrNearItIsTheMixFromFrameZeroFromItsFirstSample) {
+    const fs::path committed = COMMITTED_SONG;
+    // One pass of the song is 8,798 frames; the seek lands 600 before first.
+    for (const int first : {0, 599, 600, 601, 4656 + 600, 8798 + 1234, 2 * 8798 + 4321}) {
+        SCOPED_TRACE("first frame " + std::to_string(first));
+        ASSERT_TRUE(writeTrack(committed, first, 120)) << error;
+        const auto got = floatsOf(track);
+        const auto expected = soundFromStart(committed, first, 120);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_GT(loudest(expected), 0.01f);
+        double largest = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            largest = std::max(largest, std::fabs(double(got[i]) - expected[i]));
+        EXPECT_LE(largest, 1e-6);
+    }
 }
 
 TEST_F(SongTrack, LoopsPastTheSongsEndAsTheDemoDoes) {

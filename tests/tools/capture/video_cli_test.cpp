@@ -168,6 +168,9 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
     EXPECT_NE(text.find(" fps "), std::string::npos) << text;
     EXPECT_NE(text.find("0:00 left"), std::string::npos) << text;
+    // The steps before the frames took well under a second: they say nothing.
+    EXPECT_EQ(text.find("sound of frame"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pass "), std::string::npos) << text;
 }
 
 TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
