@@ -21,7 +21,7 @@ ToolRun capture(const std::filesystem::path &cwd, const std::string &args,
                 const std::string &prefix = "");
 
 // Runs the tool in cwd as capture does, and sends it `signal` as soon as
-// the file `ready` (relative to cwd) exists. How it ended: by a signal
+// the file `ready` (relative to cwd) exists (POSIX systems only). How it ended: by a signal
 // (its number), or with an exit status.
 struct StoppedRun {
     int signal = 0; // 0: it exited, with status
