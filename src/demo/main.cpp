@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include "audio/mix_format.h"
+#include "audio/song_file.h"
 #include "core/assets.h"
+#include "core/file_kind.h"
 #include "core/frame.h"
-#include "core/utf8_path.h"
 #include "options.h"
 #include "platform/asset_files.h"
 #include "platform/display.h"
@@ -53,21 +53,6 @@ void muteSong(bool muted) {
     FMUSIC_SetMasterVolume(handle, muted ? 0 : fullVolume);
 }
 
-// What stands at path when it is not a regular file, as a noun ("a FIFO");
-// null for a regular file or nothing at all. Looked at only to word the
-// message: the loaders, which refuse these unread, have made their own look.
-const char *notRegular(const std::string &path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(utf8Path(path), error);
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        return nullptr;
-    if (std::filesystem::is_directory(status)) return "a folder";
-    if (std::filesystem::is_fifo(status)) return "a FIFO";
-    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
-        return "a device";
-    return "a special file";
-}
-
 // Says why a picture shows black in whole or part; nothing when it is whole.
 void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what) {
     if (read == size) return;
@@ -75,7 +60,7 @@ void reportPicture(const std::string &path, std::size_t read, std::size_t size, 
         std::fprintf(stderr,
                      "orvanelle: %s: %s has only %zu of its %zu bytes; the rest shows black\n",
                      what, path.c_str(), read, size);
-    else if (const char *kind = notRegular(path))
+    else if (const char *kind = irregularFileKind(path.c_str()))
         std::fprintf(stderr,
                      "orvanelle: %s not used: %s is %s, not a regular file; it shows black\n", what,
                      path.c_str(), kind);
@@ -91,15 +76,11 @@ void reportSound(const std::string &path, bool muted, bool device) {
     else if (!device)
         std::fprintf(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
     if (handle) return;
-    std::error_code error;
-    if (const char *kind = notRegular(path))
-        std::fprintf(stderr, "orvanelle: song not used: %s is %s, not a regular file\n",
-                     path.c_str(), kind);
-    else if (!std::filesystem::is_regular_file(utf8Path(path), error))
+    const std::string trouble = songFileTrouble(path.c_str());
+    if (trouble == songFileMissing)
         std::fprintf(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
     else
-        std::fprintf(stderr, "orvanelle: song not used: %s is not a whole XM module\n",
-                     path.c_str());
+        std::fprintf(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 // song_track.cpp - the song decoded offline in whole frames; see song_track.h.
 #include "song_track.h"
 
-#include <filesystem>
-
 #include "audio/decoder.h"
+#include "audio/song_file.h"
 #include "progress.h"
 
 namespace {
@@ -20,13 +19,12 @@ float frameSound[samplesPerFrame * outputChannels];
 bool writeSongTrack(const char *songPath, int first, int count, OutputFile *track,
                     std::string *error) {
     FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
-    std::error_code ec;
-    if (!song && std::filesystem::exists(songPath, ec)) {
-        *error = std::string(songPath) +
-                 " is not a playable song: it must be a regular file of "
-                 "at most " +
-                 std::to_string(maxSongBytes >> 20) + " MB holding a whole XM module";
-        return false;
+    if (!song) {
+        const std::string trouble = songFileTrouble(songPath);
+        if (trouble != songFileMissing) {
+            *error = std::string(songPath) + " is not a playable song: it " + trouble;
+            return false;
+        }
     }
     FMUSIC_SetLooping(song, loopForever);
     const int from = first > settlingFrames ? first - settlingFrames : 0;

@@ -407,15 +407,21 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
     const struct {
         const char *name;
         std::function<void()> make;
+        const char *says;
     } cases[] = {
-        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); }},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); },
+         "it is a device, not a regular file"},
         {"a 64 GB sparse file",
          [&] {
              writeBytes(song, makeTestModule());
              fs::resize_file(song, std::uintmax_t(64) << 30);
-         }},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
-        {"a folder", [&] { fs::create_directory(song); }},
+         },
+         "it is 64 GB, over the 32 MB a song may have"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a folder", [&] { fs::create_directory(song); }, "it is a folder, not a regular file"},
+        {"bytes that are no module", [&] { writeBytes(song, std::vector<std::uint8_t>(99, 7)); },
+         "it is not a whole XM module"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,7 +430,9 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
         const ToolRun run = capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1");
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
-        EXPECT_NE(run.err.find("not a playable song"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("music/music.xm is not a playable song: ") + c.says),
+                  std::string::npos)
+            << run.err;
         EXPECT_TRUE(filesIn(dir.path / "out").empty());
     }
 }
