@@ -105,7 +105,7 @@ TEST(Options, RefusesBadCommandLinesWithTwo) {
         {"unknown option", {"--fullscreen"}, "--fullscreen"},
         {"stray argument", {"now"}, "now"},
         {"monitor not a number", {"--display", "two"}, "--display"},
-        {"negative monitor", {"--display", "-1"}, "--display"},
+        {"negative monitor", {"--display", "-1"}, "monitors are counted 0, 1, 2 and on"},
         {"monitor without a value", {"--display"}, "--display"},
         {"negative start", {"--start", "-5"}, "--start"},
         {"start not a number", {"--start", "1:30"}, "--start"},
@@ -134,6 +134,8 @@ TEST(Options, RefusesBadCommandLinesWithTwo) {
         const std::string first = parsed.error.substr(0, parsed.error.find('\n'));
         EXPECT_EQ(first.rfind("orvanelle: error: ", 0), 0u) << first;
         EXPECT_NE(first.find(c.mentions), std::string::npos) << first;
+        // A line a reader takes in at once: no bound of 309 digits.
+        EXPECT_LT(first.size(), 100u) << first;
         // Then the usage, whole.
         EXPECT_NE(parsed.error.find("--verbose", first.size()), std::string::npos);
     }
