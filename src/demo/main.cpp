@@ -16,8 +16,10 @@
 // it pauses the picture itself (inside ptc_update) and calls back here to
 // pause or mute the song with it.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/mix_format.h"
 #include "audio/song_file.h"
@@ -90,6 +92,13 @@ int main(int argc, char **argv) {
     if (parsed.exitStatus >= 0) {
         std::fputs(parsed.out.c_str(), stdout);
         std::fputs(parsed.error.c_str(), stderr);
+        // The help or the version not written whole (a full disk, a closed
+        // pipe) is work that failed, and says so.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "orvanelle: cannot write to standard output: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
         return parsed.exitStatus;
     }
     const DemoOptions &options = parsed.options;

@@ -13,7 +13,8 @@
 // (output/output_file.h): a failed or interrupted run leaves the files it
 // did not finish as they were, and nothing beside them. Exits 1 when a font is missing
 // (naming the file and the Debian package that holds it), a caption would leave the screen, or a
-// file cannot be written. The fonts are read from where Debian installs them, or from the folder
+// file cannot be written, 2 on a bad command line (as every tool:
+// command/command_line.h). The fonts are read from where Debian installs them, or from the folder
 // that ORVANELLE_FONT_DIR names (see fonts.h).
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <CLI/CLI.hpp>
 
 #include "caption_sheet.h"
+#include "command/command_line.h"
 #include "core/assets.h"
 #include "fonts.h"
 #include "icon.h"
@@ -46,10 +48,11 @@ int missingFont(const char *role, const FontFile &font) {
 } // namespace
 
 int main(int argc, char **argv) {
-    CLI::App app{"Paints the demo's panorama, logo, caption sheet and icon into DIR/data/."};
+    CLI::App app{"Paints the demo's panorama, logo, caption sheet and icon into DIR/data/.",
+                 "orvanelle-assets"};
     std::string out = ".";
     app.add_option("--out", out, "folder that receives data/ (default: the current folder)");
-    CLI11_PARSE(app, argc, argv);
+    if (const int status = readCommandLine(app, argc, argv); status >= 0) return status;
 
     paintPanorama(panoramaBytes);
     if (!paintLogo(panoramaBytes, logoImageBytes)) return missingFont("title", titleFont);

@@ -14,8 +14,9 @@
 //
 // It needs nothing but the scene, CLI11 (headers only) and the C library, so
 // the same source runs natively and under Node as WebAssembly, and the two
-// can be compared frame for frame. Exits 1 on a bad argument or a file that
-// cannot be written.
+// can be compared frame for frame. Exit statuses as every tool's
+// (command/command_line.h): 1 when a file or the digests cannot be
+// written, 2 on a bad command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "command/command_line.h"
 #include "core/frame.h"
 #include "effects/birds.h"
 #include "timeline/run.h"
@@ -74,17 +76,14 @@ int main(int argc, char **argv) {
     CLI::Option *hash = app.add_flag("--digest", digest, "print \"N DIGEST\" lines instead");
     folder->excludes(hash);
     app.add_flag("--no-birds", noBirds, "keep the flock off the frames");
-    try {
-        app.parse(argc, argv);
-        if (digest == !out.empty()) throw CLI::ValidationError("give one of --out and --digest");
-    } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? 0 : 1;
-    }
+    if (const int status = readCommandLine(app, argc, argv); status >= 0) return status;
     std::string error;
-    const std::optional<FrameList> frames = parseFrameList(listText, &error);
+    if (digest == !out.empty()) error = "give one of --out and --digest";
+    const std::optional<FrameList> frames =
+        error.empty() ? parseFrameList(listText, &error) : std::nullopt;
     if (!frames) {
-        std::fprintf(stderr, "orvanelle-frames: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "orvanelle-frames: error: %s\n", error.c_str());
+        return exitStatus::badUsage;
     }
 
     StartedRun run = startRun();
@@ -104,6 +103,6 @@ int main(int argc, char **argv) {
                      out.c_str());
         return false;
     };
-    if (!runFrames(run.state, *frames, prepare, give)) return 1;
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!runFrames(run.state, *frames, prepare, give)) return exitStatus::failed;
+    return finishOutput("orvanelle-frames", exitStatus::done);
 }
