@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <type_traits>
 
 namespace {
 constexpr std::size_t randomLetters = 8;
@@ -18,7 +19,8 @@ constexpr std::uint64_t letterCount = sizeof letters - 1;
 // True for a unit that continues a character begun before it: a UTF-8
 // continuation byte, or the second half of a UTF-16 surrogate pair.
 bool continues(NameString::value_type unit) {
-    const auto value = static_cast<std::uint32_t>(unit);
+    using Unsigned = std::make_unsigned_t<NameString::value_type>;
+    const auto value = static_cast<std::uint32_t>(static_cast<Unsigned>(unit));
     if constexpr (sizeof(NameString::value_type) == 1)
         return (value & 0xC0) == 0x80;
     else
