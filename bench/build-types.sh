@@ -40,7 +40,7 @@ gcc) cc=gcc cxx=g++ ;;
 clang) cc=clang cxx=clang++ ;;
 *) echo "error: --compiler is gcc or clang" >&2; exit 2 ;;
 esac
-jobs="${JOBS:-$(nproc)}"
+jobs="$(jobCount)"
 types=(RelWithDebInfo Release Debian)
 
 # configure TYPE DIR: the preset of the build type into DIR with the

@@ -12,13 +12,13 @@
 # takes the checkout's own data/ instead and compares every frame of 0-5400.
 # Exits 1 on the first difference, naming the frames that differ.
 set -euo pipefail
-real=0
-if [[ "${1:-}" == --real ]]; then
-    real=1
-    shift
-fi
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/common.sh
+source "$ROOT/scripts/common.sh"
+takeFlag --real "$@"
+set -- "${rest[@]}"
+real=$flagged
 (($# == 2)) || { echo "usage: $0 [--real] OLD_CAPTURE NEW_CAPTURE" >&2; exit 2; }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 old="$(realpath "$1")" new="$(realpath "$2")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +29,7 @@ noise() { # bytes seed
     awk -v n="$1" -v s="$2" 'BEGIN { for (i = 0; i < n; i++) { s = (s * 1664525 + 1013904223) % 4294967296; printf "%c", int(s / 16777216) } }' LC_ALL=C
 }
 if ((real)); then
-    cp "$root"/data/*.dat data/
+    cp "$ROOT"/data/*.dat data/
     frames=0-5400
 else
     LC_ALL=C noise 393216 3 >data/gfx.dat

@@ -34,7 +34,11 @@
 //            cpu, each size ends with the page's share against the
 //            floor's: what the page costs above a picture that changes
 //            whole at 60 frames a second (the page puts only the rows that
-//            changed, so it may cost less);
+//            changed, so it may cost less): each round plays the page and
+//            its floor back to back, and the size ends with the median
+//            over the rounds of each pair's page/floor ratio and of how
+//            much longer the page's callbacks took than the floor's (each
+//            run prints the machine's load beside it);
 //            --threads adds the busiest threads of each run;
 //   freeze   how far the song stands from the picture one second and five
 //            seconds after the page was frozen for 8 s
@@ -388,8 +392,9 @@ async function playPage(url, view) {
     console.log(`playing ${r.wall.toFixed(1)} s at ${view.name}: ` +
                 `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
                 `${r.rate.toFixed(2)} frames a second, animation-frame ` +
-                `callbacks ${mean.toFixed(2)} ms (95%: ${p95.toFixed(2)} ms), canvas ${r.canvas}`);
-    return r.share;
+                `callbacks ${mean.toFixed(2)} ms (95%: ${p95.toFixed(2)} ms), canvas ${r.canvas}, ` +
+                `load ${loadNow()}`);
+    return { share: r.share, callbacks: mean };
 }
 
 async function playBare(url, view, layout, still) {
@@ -400,8 +405,19 @@ async function playBare(url, view, layout, still) {
     console.log(`${still ? 'idle' : 'floor'} ${r.wall.toFixed(1)} s at ${view.name}: ` +
                 `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
                 `${r.rate.toFixed(2)} frames a second` +
-                `${still ? '' : `, animation-frame callbacks ${mean.toFixed(2)} ms`}, canvas ${r.canvas}`);
-    return r.share;
+                `${still ? '' : `, animation-frame callbacks ${mean.toFixed(2)} ms`}, canvas ${r.canvas}, ` +
+                `load ${loadNow()}`);
+    return { share: r.share, callbacks: mean };
+}
+
+// The machine's load average over the last minute, for judging a run.
+const loadNow = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+
+// The middle value (the mean of the two middle ones for an even count).
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    const half = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
 }
 
 const range = (values) => {
@@ -410,21 +426,31 @@ const range = (values) => {
     return low === high ? low.toFixed(0) : `${low.toFixed(0)}-${high.toFixed(0)}`;
 };
 
+// Each round plays the page and then its floor back to back, so that the
+// two of a pair see the same load on a shared machine; the figures that
+// count are the median over rounds of each pair's ratio and difference.
 async function cpu(url) {
     for (const view of views.filter((v, i) => sizes.includes(i + 1))) {
         const layout = parts.has('floor') ? await canvasLayout(url, view) : null;
-        const shares = { page: [], floor: [], idle: [] };
+        const runs = { page: [], floor: [], idle: [] };
         for (let round = 0; round < rounds; ++round) {
-            if (parts.has('cpu')) shares.page.push(await playPage(url, view));
+            if (parts.has('cpu')) runs.page.push(await playPage(url, view));
             if (!layout) continue;
-            shares.floor.push(await playBare(url, view, layout, false));
-            shares.idle.push(await playBare(url, view, layout, true));
+            runs.floor.push(await playBare(url, view, layout, false));
+            runs.idle.push(await playBare(url, view, layout, true));
         }
-        if (rounds > 1 && shares.page.length) console.log(`  page over ${rounds} rounds: ${range(shares.page)}%`);
-        if (!layout || !shares.page.length) continue;
-        const above = shares.page.map((s, i) => s - shares.floor[i]);
-        console.log(`  ${view.name}: the page ${range(shares.page)}%, the floor ${range(shares.floor)}%, ` +
-                    `idle ${range(shares.idle)}%: the page ${range(above)} points above the floor`);
+        const shares = (list) => list.map((r) => r.share);
+        if (rounds > 1 && runs.page.length) console.log(`  page over ${rounds} rounds: ${range(shares(runs.page))}%`);
+        if (!layout || !runs.page.length) continue;
+        const above = runs.page.map((r, i) => r.share - runs.floor[i].share);
+        const ratios = runs.page.map((r, i) => r.share / runs.floor[i].share);
+        const later = runs.page.map((r, i) => r.callbacks - runs.floor[i].callbacks);
+        console.log(`  ${view.name}: the page ${range(shares(runs.page))}%, the floor ${range(shares(runs.floor))}%, ` +
+                    `idle ${range(shares(runs.idle))}%: the page ${range(above)} points above the floor`);
+        console.log(`  ${view.name}, median of ${rounds} pairs: page/floor ${median(ratios).toFixed(2)} ` +
+                    `(${ratios.map((r) => r.toFixed(2)).join(', ')}), callbacks ` +
+                    `${median(later).toFixed(2)} ms beyond the floor's ` +
+                    `(${later.map((d) => d.toFixed(2)).join(', ')})`);
     }
 }
 

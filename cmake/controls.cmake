@@ -9,22 +9,15 @@
 #   orvanelle_controls_keys_line(OUT)              the demo's keys, a sentence
 #                                                  each, for --help
 #   orvanelle_controls_options(PROGRAM OUT)        every spelling of every option
-#
-#   cmake [-DCHECK=ON] -P cmake/controls.cmake     rewrites the tables between
-#                                                  the BEGIN and END markers of
-#                                                  README.md and docs/manual.md
-#                                                  (scripts/make-docs-tables);
-#                                                  CHECK writes nothing and fails
-#                                                  naming each stale table
+#   orvanelle_controls_markdown(PROGRAM SECTION HEADINGS FIELDS OUT)
+#                                                  a Markdown table, for
+#                                                  cmake/docs_tables.cmake
 #
 # PROGRAM is demo or capture; SECTION is keys (rows with keys) or options
 # (rows with an option). The file's "about" says what a row holds. Its
 # sentences may use Markdown's `code`, which becomes bold in a manual page
 # and plain in text.
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  cmake_minimum_required(VERSION 3.25)
-endif()
 set(ORVANELLE_CONTROLS_FILE ${CMAKE_CURRENT_LIST_DIR}/../docs/controls.json)
 cmake_path(NORMAL_PATH ORVANELLE_CONTROLS_FILE)
 file(READ ${ORVANELLE_CONTROLS_FILE} _orvanelle_controls ENCODING UTF-8)
@@ -39,6 +32,21 @@ function(_orvanelle_control_field row name out)
     set(value "")
   endif()
   set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The strings of a row's JSON array member as a CMake list, empty when the
+# row has no such member. Keys and option names hold no semicolons.
+function(orvanelle_json_strings json member out)
+  string(JSON count ERROR_VARIABLE missing LENGTH "${json}" ${member})
+  set(items)
+  if(NOT missing AND count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      string(JSON item GET "${json}" ${member} ${index})
+      list(APPEND items "${item}")
+    endforeach()
+  endif()
+  set(${out} "${items}" PARENT_SCOPE)
 endfunction()
 
 # The rows of PROGRAM that belong to SECTION (keys: those with keys;
@@ -81,28 +89,17 @@ function(_orvanelle_control_name row out)
   set(names)
   if(NOT option STREQUAL "")
     _orvanelle_control_field("${row}" value value)
-    string(JSON aliases ERROR_VARIABLE noAliases LENGTH "${row}" aliases)
-    if(NOT noAliases AND aliases GREATER 0)
-      math(EXPR last "${aliases} - 1")
-      foreach(index RANGE ${last})
-        string(JSON alias GET "${row}" aliases ${index})
-        list(APPEND names "`${alias}`")
-      endforeach()
-    endif()
+    orvanelle_json_strings("${row}" aliases aliases)
+    foreach(alias IN LISTS aliases)
+      list(APPEND names "`${alias}`")
+    endforeach()
     if(value STREQUAL "")
       list(APPEND names "`${option}`")
     else()
       list(APPEND names "`${option} ${value}`")
     endif()
   else()
-    string(JSON keys ERROR_VARIABLE noKeys LENGTH "${row}" keys)
-    if(NOT noKeys AND keys GREATER 0)
-      math(EXPR last "${keys} - 1")
-      foreach(index RANGE ${last})
-        string(JSON key GET "${row}" keys ${index})
-        list(APPEND names "${key}")
-      endforeach()
-    endif()
+    orvanelle_json_strings("${row}" keys names)
   endif()
   if(names)
     list(JOIN names ", " text)
@@ -246,15 +243,8 @@ function(orvanelle_controls_options program out)
   foreach(row IN LISTS rows)
     _orvanelle_control_unhide("${row}" row)
     _orvanelle_control_field("${row}" option option)
-    list(APPEND names ${option})
-    string(JSON aliases ERROR_VARIABLE noAliases LENGTH "${row}" aliases)
-    if(NOT noAliases AND aliases GREATER 0)
-      math(EXPR last "${aliases} - 1")
-      foreach(index RANGE ${last})
-        string(JSON alias GET "${row}" aliases ${index})
-        list(APPEND names ${alias})
-      endforeach()
-    endif()
+    orvanelle_json_strings("${row}" aliases aliases)
+    list(APPEND names ${option} ${aliases})
   endforeach()
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
@@ -262,7 +252,7 @@ endfunction()
 # A Markdown table of a section's rows: headings and fields are split at
 # "|"; each cell is a row's field (name: what a viewer types, as
 # _orvanelle_control_name makes it), a dash for none.
-function(_orvanelle_markdown_table program section headings fields out)
+function(orvanelle_controls_markdown program section headings fields out)
   string(REPLACE "|" ";" headings "${headings}")
   string(REPLACE "|" ";" fields "${fields}")
   list(JOIN headings " | " head)
@@ -293,46 +283,3 @@ function(_orvanelle_markdown_table program section headings fields out)
   endforeach()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
-
-# Puts table between "<!-- BEGIN name..." and "<!-- END name -->" of file;
-# appends the file's name to the parent's stale list when that changed it.
-function(_orvanelle_put_table file name table)
-  file(READ ${file} text ENCODING UTF-8)
-  string(FIND "${text}" "<!-- BEGIN ${name}:" begin)
-  string(FIND "${text}" "<!-- END ${name} -->" end)
-  if(begin EQUAL -1 OR end EQUAL -1 OR end LESS begin)
-    message(FATAL_ERROR "${file} has no \"<!-- BEGIN ${name}: ... -->\" ... "
-                        "\"<!-- END ${name} -->\" markers")
-  endif()
-  string(SUBSTRING "${text}" ${begin} -1 rest)
-  string(FIND "${rest}" "-->\n" close)
-  math(EXPR headEnd "${begin} + ${close} + 4")
-  string(SUBSTRING "${text}" 0 ${headEnd} head)
-  string(SUBSTRING "${text}" ${end} -1 tail)
-  set(made "${head}${table}${tail}")
-  if(NOT made STREQUAL text)
-    if(CHECK)
-      message(SEND_ERROR "${file}: the ${name} table is not what docs/controls.json makes: "
-                         "run scripts/make-docs-tables")
-    else()
-      file(WRITE ${file} "${made}")
-      message(STATUS "${file}: the ${name} table rewritten")
-    endif()
-  endif()
-endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  cmake_path(GET ORVANELLE_CONTROLS_FILE PARENT_PATH docs)
-  cmake_path(GET docs PARENT_PATH root)
-  _orvanelle_markdown_table(demo all "|the demo (Linux, Windows)|the web page"
-                            "does|name|web" summary)
-  _orvanelle_put_table(${root}/README.md controls "${summary}")
-  _orvanelle_markdown_table(demo others "the demo|on the web page|what it does" "name|web|manual"
-                            keys)
-  _orvanelle_put_table(${docs}/manual.md keys "${keys}")
-  _orvanelle_markdown_table(demo options "option|on the web page|what it does"
-                            "name|web|manual" options)
-  _orvanelle_put_table(${docs}/manual.md options "${options}")
-  _orvanelle_markdown_table(capture options "option|what it does" "name|manual" capture)
-  _orvanelle_put_table(${docs}/manual.md capture "${capture}")
-endif()

@@ -4,6 +4,36 @@
 # configure, build, and Debian's packaging flags.
 # Sourced, not run; expects ROOT to be the checkout.
 
+# jobCount : how many compilers or checks a script runs at once:
+# ORVANELLE_JOBS, else one per core. Every script that runs work side by
+# side takes its count here, under that one name.
+jobCount() {
+    local jobs="${ORVANELLE_JOBS:-$(nproc)}"
+    [[ "$jobs" =~ ^[1-9][0-9]*$ ]] ||
+        { echo "error: ORVANELLE_JOBS is \"$jobs\", not a number of jobs" >&2; exit 2; }
+    echo "$jobs"
+}
+
+# takeFlag FLAG ARGUMENT... : a script's flag, wherever it stands among its
+# arguments. Sets flagged to 1 when FLAG is one of them, else 0, and rest
+# to the other arguments in their order (set -- "${rest[@]}" takes them).
+takeFlag() {
+    local flag="$1" argument
+    shift
+    # Both are the caller's, read after the call.
+    # shellcheck disable=SC2034
+    flagged=0
+    rest=()
+    for argument in "$@"; do
+        if [[ "$argument" == "$flag" ]]; then
+            # shellcheck disable=SC2034
+            flagged=1
+        else
+            rest+=("$argument")
+        fi
+    done
+}
+
 # installPackages LIST... : installs every package named in the lists
 # (files under scripts/, one package a line) that is not installed yet.
 installPackages() {

@@ -29,6 +29,7 @@
 #include "options.h"
 #include "platform/asset_files.h"
 #include "platform/display.h"
+#include "platform/file_report.h"
 #include "platform/sound.h"
 #include "timeline/run.h"
 
@@ -55,14 +56,23 @@ void muteSong(bool muted) {
     FMUSIC_SetMasterVolume(handle, muted ? 0 : fullVolume);
 }
 
-// Says why a picture shows black in whole or part; nothing when it is whole.
-void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what) {
+// Says why a picture shows black in whole or part, to the platform always
+// and on standard error when verbose; nothing when it is whole.
+void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what,
+                   bool verbose) {
     if (read == size) return;
+    const char *kind = read > 0 ? nullptr : irregularFileKind(path.c_str());
+    reportFile(what, path.c_str(),
+               read > 0 ? FileProblem::cutShort
+               : kind   ? FileProblem::notRegular
+                        : FileProblem::missing,
+               read, size);
+    if (!verbose) return;
     if (read > 0)
         std::fprintf(stderr,
                      "orvanelle: %s: %s has only %zu of its %zu bytes; the rest shows black\n",
                      what, path.c_str(), read, size);
-    else if (const char *kind = irregularFileKind(path.c_str()))
+    else if (kind)
         std::fprintf(stderr,
                      "orvanelle: %s not used: %s is %s, not a regular file; it shows black\n", what,
                      path.c_str(), kind);
@@ -109,12 +119,10 @@ int main(int argc, char **argv) {
     FMUSIC_SetLooping(handle, loopForever);
     StartedRun run = startRun(assetPaths(files));
     const AssetsRead &read = run.read;
-    if (options.verbose) {
-        reportSound(files.song, options.mute, device);
-        reportPicture(files.panorama, read.panorama, pictureBytes, "panorama");
-        reportPicture(files.logo, read.logo, logoBytes, "logo");
-        reportPicture(files.captions, read.captions, textBytes, "captions");
-    }
+    if (options.verbose) reportSound(files.song, options.mute, device);
+    reportPicture(files.panorama, read.panorama, pictureBytes, "panorama", options.verbose);
+    reportPicture(files.logo, read.logo, logoBytes, "logo", options.verbose);
+    reportPicture(files.captions, read.captions, textBytes, "captions", options.verbose);
     chooseDisplay({options.monitor, options.windowed, options.verbose});
     // The sound device's thread decodes from static state, so the display
     // closes the sound just before it ends the process. Not std::atexit: a

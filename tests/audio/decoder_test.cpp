@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,7 +279,8 @@ TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
     FMUSIC_MODULE *probe = FMUSIC_LoadSong(committed.c_str());
     ASSERT_NE(probe, nullptr);
     FMUSIC_FreeSong(probe);
-    // One pass of the song is 704 rows of 9,186 samples: 146.64 s, 8,798 frames.
+    // One pass of the song is 8,798.56 frames (tools/song/song.h): 8798 is
+    // the last frame that starts within the first.
     const int cases[] = {0, 101, 800, 1600, 4656, 5407, 8798, 8800 + 1234, 2 * 8798 + 4321};
     constexpr std::size_t listen = 4 * rate;
     constexpr std::size_t settled = rate * 7 / 2;
@@ -297,6 +300,62 @@ TEST(SongSeek, LandsWherePlayFromTheStartWouldHaveGot) {
         const double atZero = differenceAt(expected, got, 0);
         for (int lag : {-2, -1, 1, 2})
             EXPECT_LT(atZero, differenceAt(expected, got, lag)) << "lag " << lag;
+    }
+}
+
+// The seek table the web's worklet is held to as well (seek_cases.txt):
+// after a seek, the settled samples are those of play from the start at
+// the table's sample of the first pass, looping or not, for the committed
+// song and a copy of it that loops back to its fifth order.
+struct SeekCase {
+    int restart;
+    double seconds;
+    bool looping;
+    std::size_t sample;
+};
+
+std::vector<SeekCase> seekCases() {
+    std::ifstream table(SEEK_CASES);
+    std::vector<SeekCase> cases;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        SeekCase c{};
+        int looping = 0;
+        fields >> c.restart >> c.seconds >> looping >> c.sample;
+        c.looping = looping != 0;
+        if (fields) cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_F(SoundTest, SeekTableLandsOnItsSampleOfTheFirstPass) {
+    std::ifstream file(COMMITTED_SONG, std::ios::binary);
+    const std::vector<std::uint8_t> committed((std::istreambuf_iterator<char>(file)),
+                                              std::istreambuf_iterator<char>());
+    ASSERT_GT(committed.size(), 67u);
+    const std::vector<SeekCase> cases = seekCases();
+    ASSERT_EQ(cases.size(), 9u);
+    constexpr std::size_t listen = 4 * rate;
+    constexpr std::size_t settled = rate * 7 / 2;
+    for (const SeekCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.restart) + " " + std::to_string(c.seconds) + " " +
+                     std::to_string(c.looping));
+        std::vector<std::uint8_t> bytes = committed;
+        bytes[66] = std::uint8_t(c.restart);
+        const std::string path = write("song.xm", bytes);
+        const auto expected = playedFromStart(path, c.looping, c.sample, listen);
+        const auto got = playedAfterSeek(path, c.looping, c.seconds, listen);
+        EXPECT_LE(largestDifference(expected, got, settled), 1e-6);
+        if (c.looping) {
+            // Off by a sample or more would match a shifted copy better.
+            const std::vector<float> tail(expected.begin() + settled * outputChannels,
+                                          expected.end());
+            const std::vector<float> tailGot(got.begin() + settled * outputChannels, got.end());
+            ASSERT_GT(rmsOf(tail), 0.001);
+            for (int lag : {-1, 1})
+                EXPECT_LT(differenceAt(tail, tailGot, 0), differenceAt(tail, tailGot, lag));
+        }
     }
 }
 

@@ -176,8 +176,8 @@ TEST(PathJudge, ALateFrameLosesOneSlotAtMost) {
         PathJudge judge;
         for (int i = 0; judge.judged.frames == 0; ++i)
             judgeFrame(judge, i * nanosPerSecond / framesPerSecond + c.offset(i), 0);
-        EXPECT_NEAR(double(judge.judged.lost), double(c.lostSlotsTimes2 * nanosPerSecond / 2),
-                    10.0 * framesPerSecond);
+        EXPECT_NEAR(double(judge.judged.lost),
+                    double(c.lostSlotsTimes2) * double(nanosPerSecond) / 2, 10.0 * framesPerSecond);
     }
 }
 

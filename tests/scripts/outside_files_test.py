@@ -70,12 +70,12 @@ class LeftOutPackages(Fixture):
 
     def test_real_lists_pass(self):
         status, output = self.check(listed("packages.txt") + listed("packages-test.txt") +
-                                    listed("packages-windows.txt"))
+                                    listed("packages-web.txt") + listed("packages-windows.txt"))
         self.assertEqual(status, 0, output)
 
     def test_each_left_out_package_is_named_with_its_file(self):
         everything = (listed("packages.txt") + listed("packages-test.txt") +
-                      listed("packages-windows.txt"))
+                      listed("packages-web.txt") + listed("packages-windows.txt"))
         with open(CACHE) as cache:
             entries = cache.read()
         for package, file in self.CASES:

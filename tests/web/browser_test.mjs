@@ -14,13 +14,14 @@
 // the page's sound starts as it would for a visitor.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-import { siteFiles, sitePath, startSite } from './site_server.mjs';
+import { compareCanvas, frameTool, onScreen } from './page_checks.mjs';
+import { siteFiles, startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
 const webFrames = process.env.ORVANELLE_WEB_FRAMES;
@@ -32,7 +33,6 @@ if (!site || !webFrames || !nativeFrames) {
 
 const width = 320;
 const height = 200;
-const frameBytes = width * height * 4;
 // 1600x1200 is 5 x 6 whole pixels a frame pixel: the canvas holds the frame
 // enlarged by nearest neighbour alone, so every canvas pixel is checkable.
 const viewport = { width: 1600, height: 1200 };
@@ -41,30 +41,13 @@ const viewport = { width: 1600, height: 1200 };
 // logo with the closing stanza, and far into the repeats.
 const tableFrames = [0, 3, 1628, 3681, 4480, 20000];
 
+// Each frame pixel's block there.
+const wholeBlocks = [viewport.width / width, viewport.height / height];
+
 const work = mkdtempSync(join(tmpdir(), 'orvanelle-web-'));
+const frames = frameTool(work, site);
 let browser;
 
-// Runs a build of the frame tool in folder (which holds the assets) and
-// returns frame -> RGBA bytes.
-function renderFrames(tool, folder, frames, birds = true) {
-    const out = mkdtempSync(join(work, 'frames-'));
-    const args = ['--frames', frames.join(','), '--out', out, ...(birds ? [] : ['--no-birds'])];
-    if (tool.endsWith('.js')) execFileSync(process.execPath, [tool, ...args], { cwd: folder });
-    else execFileSync(tool, args, { cwd: folder });
-    const frameName = (n) => `frame-${String(n).padStart(5, '0')}.rgba`;
-    return new Map(frames.map((n) => [n, readFileSync(join(out, frameName(n)))]));
-}
-
-// A folder with the site's data/ and music/, for the frame tools to read.
-function assetFolder(change = () => {}) {
-    const folder = mkdtempSync(join(work, 'assets-'));
-    for (const file of ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/music.xm']) {
-        mkdirSync(join(folder, file, '..'), { recursive: true });
-        copyFileSync(sitePath(site, file), join(folder, file));
-    }
-    change(folder);
-    return folder;
-}
 
 // Opens the site (served with the given files missing or damaged) at hash,
 // collecting the console's errors and warnings and the page's exceptions.
@@ -131,60 +114,6 @@ async function songLead(page, { frame, songTime }) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Takes what the window shows, in device pixels, without the page's words
-// and controls over it, and runs check(pixels: ImageData, ...args) on it
-// in the page.
-async function onScreen(page, check, ...args) {
-    const overlays = ['hint', 'notice', 'controls'];
-    await page.evaluate((ids) => {
-        for (const id of ids) document.getElementById(id).style.visibility = 'hidden';
-    }, overlays);
-    // Two animation frames: the overlays are gone from what is composited.
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const png = await page.screenshot({ encoding: 'base64', optimizeForSpeed: false });
-    await page.evaluate((ids) => {
-        for (const id of ids) document.getElementById(id).style.visibility = '';
-    }, overlays);
-    return page.evaluate(
-        async (png, checkSource, args) => {
-            const blob = await (await fetch(`data:image/png;base64,${png}`)).blob();
-            const bitmap = await createImageBitmap(blob);
-            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-            const context = canvas.getContext('2d');
-            context.drawImage(bitmap, 0, 0);
-            const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height);
-            // eslint-disable-next-line no-eval
-            return (0, eval)(`(${checkSource})`)(pixels, ...args);
-        },
-        png, check.toString(), args);
-}
-
-// Compares the whole window with the frame enlarged by whole blocks (5 x 6
-// at 1600x1200); returns the number of pixels that differ and the first.
-function compareCanvas(page, frame, blockWidth = viewport.width / width,
-                       blockHeight = viewport.height / height) {
-    return onScreen(page,
-        (shown, expected, blockWidth, blockHeight, width) => {
-            const bytes = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
-            let differing = 0;
-            let first = null;
-            for (let y = 0; y < shown.height; ++y)
-                for (let x = 0; x < shown.width; ++x) {
-                    const at = 4 * (y * shown.width + x);
-                    const from = 4 * (Math.floor(y / blockHeight) * width + Math.floor(x / blockWidth));
-                    for (let k = 0; k < 3; ++k)
-                        if (shown.data[at + k] !== bytes[from + k]) {
-                            differing += 1;
-                            first ??= { x, y, shown: [...shown.data.subarray(at, at + 3)],
-                                        frame: [...bytes.subarray(from, from + 3)] };
-                            break;
-                        }
-                }
-            return { differing, first, size: [shown.width, shown.height] };
-        },
-        frame.toString('base64'), blockWidth, blockHeight, width);
-}
-
 // Pixels (as indices) where a and b differ.
 function differingPixels(a, b) {
     const found = [];
@@ -210,17 +139,16 @@ after(async () => {
 });
 
 describe('frames', () => {
-    const assets = assetFolder();
-    const web = renderFrames(webFrames, assets, tableFrames);
-    const webBare = renderFrames(webFrames, assets, tableFrames, false);
-    const native = renderFrames(nativeFrames, assets, tableFrames);
+    const web = frames.render(webFrames, tableFrames);
+    const webBare = frames.render(webFrames, tableFrames, { birds: false });
+    const native = frames.render(nativeFrames, tableFrames);
 
     for (const n of tableFrames) {
         test(`frame ${n}: the canvas shows the web build's frame in every pixel`, async () => {
             const { page, close } = await openPage(`#frame=${n}`);
             try {
                 await waitForFrame(page, n);
-                const result = await compareCanvas(page, web.get(n));
+                const result = await compareCanvas(page, web.get(n), ...wholeBlocks);
                 assert.deepEqual(result.size, [viewport.width, viewport.height]);
                 assert.equal(result.differing, 0, JSON.stringify(result.first));
             } finally {
@@ -240,9 +168,8 @@ describe('frames', () => {
 });
 
 describe('fit', () => {
-    const assets = assetFolder();
     const shown = 1628;
-    const frame = renderFrames(webFrames, assets, [shown]).get(shown);
+    const frame = frames.render(webFrames, [shown]).get(shown);
 
     test('at a device pixel ratio of 2 the canvas has twice the pixels and the same picture', async () => {
         const view = { width: 800, height: 600, deviceScaleFactor: 2 };
@@ -265,7 +192,7 @@ describe('fit', () => {
             await page.waitForFunction((w) => parseFloat(document.getElementById('screen').style.width) === w,
                                        {}, viewport.width);
             await sleep(300);
-            const result = await compareCanvas(page, frame);
+            const result = await compareCanvas(page, frame, ...wholeBlocks);
             assert.equal(result.differing, 0, JSON.stringify(result.first));
             assert.equal((await report(page)).started, false);
         } finally {
@@ -480,12 +407,12 @@ describe('broken files', () => {
     for (const broken of cases) {
         test(`${broken.name}: the page draws what the frame tool draws, plays on and says what is broken`,
              async () => {
-            const expected = renderFrames(webFrames, assetFolder(broken.assets), [shown]).get(shown);
+            const expected = frames.render(webFrames, [shown], { change: broken.assets }).get(shown);
             const { page, complaints, close } =
                 await openPage(`#frame=${shown}`, { missing: broken.missing, damaged: broken.damaged });
             try {
                 await waitForFrame(page, shown);
-                const result = await compareCanvas(page, expected);
+                const result = await compareCanvas(page, expected, ...wholeBlocks);
                 assert.equal(result.differing, 0, JSON.stringify(result.first));
                 await page.mouse.click(viewport.width / 2, viewport.height / 2);
                 await sleep(2000);
@@ -526,9 +453,13 @@ describe('broken files', () => {
             try {
                 await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 20_000 });
                 await sleep(500);
-                const text = await page.$eval('#notice', (n) => n.textContent);
+                const text = await page.$eval('#notice-lines', (n) => n.textContent);
                 assert.match(text, says);
                 assert.doesNotMatch(text, /browser/);
+                // Only why: no loading line, no title card, no controls beside it.
+                const shown = await page.evaluate(() => ['hint', 'title', 'controls', 'still'].filter(
+                    (id) => !document.getElementById(id).hidden));
+                assert.deepEqual(shown, []);
                 assert.equal(await page.evaluate(() => window.orvanelle?.frame ?? -1), -1, 'nothing drawn');
                 const wasm = siteFiles(site)['orvanelle.wasm'].name;
                 assert.ok((server.requests.get(wasm) ?? 0) <= 1, 'orvanelle.wasm is fetched once');
@@ -585,15 +516,12 @@ describe('controls', () => {
     const small = { width: 800, height: 600 };
     const key = (page, name) => page.keyboard.press(name);
 
-    test('Tab, Shift and Escape do not start; Tab shows the controls with a focus ring', async () => {
+    test('Tab, Shift and Escape do not start; Tab reaches the Start button, then the bar, with a focus ring',
+         async () => {
         const { page, close } = await openPage('', {}, small);
         try {
             await waitForFrame(page, 0);
-            for (const name of ['Shift', 'Escape', 'Tab']) await key(page, name);
-            await sleep(500);
-            assert.equal((await report(page)).started, false);
-            assert.equal((await report(page)).frame, 0);
-            const focused = await page.evaluate(() => {
+            const focused = () => page.evaluate(() => {
                 const button = document.activeElement;
                 return {
                     label: button.textContent,
@@ -602,7 +530,14 @@ describe('controls', () => {
                     outline: getComputedStyle(button).outlineStyle,
                 };
             });
-            assert.deepEqual(focused, { label: 'Play', inBar: true, opacity: '1', outline: 'solid' });
+            for (const name of ['Shift', 'Escape', 'Tab']) await key(page, name);
+            await sleep(500);
+            assert.equal((await report(page)).started, false);
+            assert.equal((await report(page)).frame, 0);
+            assert.deepEqual(await focused(), { label: 'Start', inBar: false, opacity: '0', outline: 'solid' });
+            await key(page, 'Tab');
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '1');
+            assert.deepEqual(await focused(), { label: 'Play', inBar: true, opacity: '1', outline: 'solid' });
             // Enter on the focused button starts, as a click would.
             await key(page, 'Enter');
             await page.waitForFunction(() => orvanelle.started && orvanelle.frame > 30);
@@ -689,7 +624,7 @@ describe('controls', () => {
         try {
             await waitForFrame(page, 0);
             assert.equal(await page.$eval('#hint', (h) => h.textContent), 'Tap to start');
-            const live = await page.evaluate(() => ['hint', 'notice'].map(
+            const live = await page.evaluate(() => ['hint', 'notice-lines'].map(
                 (id) => document.getElementById(id).getAttribute('aria-live')));
             assert.deepEqual(live, ['polite', 'polite']);
             await page.touchscreen.tap(195, 422);
@@ -871,4 +806,213 @@ describe('links', () => {
             }
         });
     }
+});
+
+describe('player', () => {
+    const small = { width: 800, height: 600 };
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const shown = (page, id) => page.$eval(`#${id}`, (e) => !e.hidden && getComputedStyle(e).opacity !== '0');
+
+    test('the title card names the demo over the still frame, its Start button starts, and it fades', async () => {
+        const { page, complaints, close } = await openPage('', {}, small);
+        try {
+            await waitForFrame(page, 0);
+            const card = await page.$eval('#title', (t) => t.innerText);
+            assert.match(card, /^Orvanelle\n/);
+            assert.match(card, /Code, pictures and music by the Orvanelle project/);
+            assert.match(card, /2:27, looping · best with sound/);
+            const button = await page.$eval('#start', (b) => ({ tag: b.tagName, name: b.textContent,
+                                                                 type: b.type, box: b.getBoundingClientRect().height }));
+            assert.deepEqual([button.tag, button.name, button.type], ['BUTTON', 'Start', 'button']);
+            assert.ok(button.box >= 44, `a button ${button.box} px tall`);
+            await page.click('#start');
+            await page.waitForFunction(() => orvanelle.started && document.getElementById('title').hidden);
+            assert.deepEqual(complaints, []);
+        } finally {
+            await close();
+        }
+    });
+
+    test('the meta tags describe the page and its preview picture is the frame tool\'s opening frame', async () => {
+        const { page, close } = await openPage('', {}, small);
+        try {
+            const meta = await page.evaluate(() => Object.fromEntries(
+                [...document.querySelectorAll('meta[name], meta[property]')].map(
+                    (m) => [m.getAttribute('name') ?? m.getAttribute('property'), m.content])));
+            assert.match(meta.description, /real-time demo/);
+            assert.equal(meta['og:title'], 'Orvanelle');
+            assert.equal(meta['twitter:card'], 'summary_large_image');
+            assert.match(meta['og:image'], /^preview\.[0-9a-f]{12}\.png$/);
+            // Published nowhere in particular: no address of its own.
+            assert.equal(meta['og:url'], undefined);
+            assert.equal(await page.$('link[rel="canonical"]'), null);
+            const picture = await page.evaluate(async (name) => {
+                const bitmap = await createImageBitmap(await (await fetch(name)).blob());
+                const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+                const context = canvas.getContext('2d');
+                context.drawImage(bitmap, 0, 0);
+                return { size: [bitmap.width, bitmap.height],
+                         rgba: [...context.getImageData(0, 0, bitmap.width, bitmap.height).data] };
+            }, meta['og:image']);
+            assert.deepEqual(picture.size, [width, height]);
+            assert.ok(Buffer.from(picture.rgba).equals(frames.render(webFrames, [0]).get(0)), 'not frame 0');
+            // The still stood in the canvas's place until the first frame.
+            await waitForFrame(page, 0);
+            assert.equal(await page.$eval('#still', (i) => i.hidden), true);
+        } finally {
+            await close();
+        }
+    });
+
+    test('on a phone a tap shows the bar, a second tap or three seconds hide it; no tap pauses or jumps',
+         async () => {
+        const { page, close } = await openPage('', {}, phone);
+        try {
+            await waitForFrame(page, 0);
+            await page.touchscreen.tap(195, 300);
+            await page.waitForFunction(() => orvanelle.started && orvanelle.frame > 30);
+            assert.equal(await shown(page, 'controls'), false, 'the starting tap shows no bar');
+            await page.touchscreen.tap(195, 300);
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '1');
+            await page.touchscreen.tap(195, 300);
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '0');
+            await page.touchscreen.tap(195, 300);
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '1');
+            const before = Date.now();
+            await page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '0',
+                                       { timeout: 6000 });
+            assert.ok(Date.now() - before >= 2500, 'the bar stayed its three seconds');
+            // A double tap is the browser's: neither full screen nor a pause.
+            await page.touchscreen.tap(195, 300);
+            await page.touchscreen.tap(195, 300);
+            await sleep(300);
+            const state = await page.evaluate(() => ({ full: document.fullscreenElement !== null,
+                                                       paused: orvanelle.paused, opening: orvanelle.opening }));
+            assert.deepEqual(state, { full: false, paused: false, opening: 0 });
+        } finally {
+            await close();
+        }
+    });
+
+    test('notices have a close button, and fade by themselves while the demo plays', async () => {
+        const { page, close } = await openPage('', { missing: ['data/logo.dat'] }, small);
+        try {
+            await waitForFrame(page, 0);
+            await page.waitForFunction(() => orvanelle.notices.length === 1);
+            await sleep(500);
+            assert.equal(await shown(page, 'notice'), true, 'before the start a notice stays');
+            await page.click('#notice-close');
+            assert.equal(await shown(page, 'notice'), false);
+            await page.evaluate(() => { window.location.hash = '#t=1e308'; });
+            await page.waitForFunction(() => orvanelle.notices.length === 2);
+            assert.equal(await shown(page, 'notice'), true, 'a new line opens it again');
+            await page.click('#start');
+            const started = Date.now();
+            await page.waitForFunction(() => document.getElementById('notice').hidden, { timeout: 15_000 });
+            const after = Date.now() - started;
+            assert.ok(after >= 7000, `gone ${after} ms after the start`);
+            assert.equal((await page.evaluate(() => orvanelle.notices)).length, 2, 'the lines are kept');
+        } finally {
+            await close();
+        }
+    });
+
+    test('the timeline slider spans the first pass, is keyboard operable, and stands at its end past it',
+         async () => {
+        const { page, close } = await openPage('#frame=9000', {}, small);
+        try {
+            await waitForFrame(page, 9000);
+            await page.mouse.move(100, 100);
+            await page.mouse.move(120, 110);
+            const slider = () => page.$eval('#seek', (s) => ({ role: s.type, max: Number(s.max), value: Number(s.value),
+                                                              text: s.getAttribute('aria-valuetext'),
+                                                              time: document.getElementById('time').textContent }));
+            const past = await slider();
+            // 8,798.56 frames: the song's first pass.
+            assert.equal(Math.round(past.max * 100), 879856);
+            assert.deepEqual([past.role, Math.round(past.value * 100), past.time], ['range', 879856, '2:30']);
+            assert.match(past.text, /^2:30, past the first pass of 2:27$/);
+            await page.focus('#seek');
+            await page.keyboard.press('Home');
+            await page.waitForFunction(() => orvanelle.opening === 0 && orvanelle.frame === 0);
+            await page.keyboard.press('ArrowRight');
+            await page.waitForFunction(() => orvanelle.opening === 600 && orvanelle.frame === 600);
+            assert.deepEqual((await slider()).text, '0:10 of 2:27');
+            await page.keyboard.press('End');
+            await page.waitForFunction(() => orvanelle.opening === 8798 && orvanelle.frame === 8798);
+            assert.equal((await report(page)).started, false, 'a jump before the start starts nothing');
+        } finally {
+            await close();
+        }
+    });
+
+    test('volume and mute act on the song; ? shows the keys; Copy link puts the position in the address',
+         async () => {
+        const { page, close } = await openPage('', {}, small);
+        try {
+            await waitForFrame(page, 0);
+            await page.click('#start');
+            await page.waitForFunction(() => orvanelle.level() > 0.001);
+            await page.mouse.move(100, 100);
+            await page.$eval('#volume', (v) => { v.value = '0'; v.dispatchEvent(new Event('input')); });
+            await sleep(300);
+            assert.deepEqual([await page.evaluate(() => orvanelle.volume), (await report(page)).level], [0, 0]);
+            await page.$eval('#volume', (v) => { v.value = '100'; v.dispatchEvent(new Event('input')); });
+            await page.waitForFunction(() => orvanelle.level() > 0.001);
+            await page.keyboard.press('?');
+            assert.equal(await shown(page, 'keys'), true);
+            assert.match(await page.$eval('#keys', (k) => k.innerText), /← and → \(10 s\).*\s+jumps back and on along the timeline/);
+            await page.keyboard.press('Escape');
+            assert.equal(await shown(page, 'keys'), false);
+            await page.click('#share');
+            const { hash, frame } = await page.evaluate(() => ({ hash: location.hash, frame: orvanelle.frame }));
+            const seconds = Number(/^#t=([\d.]+)$/.exec(hash)?.[1]);
+            assert.ok(Math.abs(seconds * 60 - frame) <= 30, `${hash} at frame ${frame}`);
+            assert.equal((await report(page)).started, true, 'the page plays on');
+            assert.equal(await page.evaluate(() => orvanelle.opening), 0, 'the link opened no new run');
+        } finally {
+            await close();
+        }
+    });
+
+    test('with Save-Data the song and the player wait for the start', async () => {
+        const saving = (page) => page.evaluateOnNewDocument(() => {
+            Object.defineProperty(navigator, 'connection', { value: { saveData: true } });
+        });
+        const { page, server, close } = await openPage('', {}, small, saving);
+        try {
+            await waitForFrame(page, 0);
+            await sleep(2000);
+            const asked = () => ['music/music.xm', 'player/libopenmpt.worklet.js'].map(
+                (known) => server.requests.get(siteFiles(site)[known].name) ?? 0);
+            assert.deepEqual(asked(), [0, 0], 'fetched before the start');
+            await page.click('#start');
+            await page.waitForFunction(() => orvanelle.level() > 0.001, { timeout: 20_000 });
+            assert.deepEqual(asked(), [1, 1]);
+            // Joined late, the song is put in step at the next look.
+            await page.waitForFunction(() => Math.abs(orvanelle.songOffset() ?? 1) <= 0.05, { timeout: 5000 });
+        } finally {
+            await close();
+        }
+    });
+
+    test('axe-core finds nothing, before the start and after it', async () => {
+        const axe = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../node_modules/axe-core/axe.min.js'),
+                                 'utf8');
+        const { page, close } = await openPage('', {}, small);
+        try {
+            await waitForFrame(page, 0);
+            await page.addScriptTag({ content: axe });
+            const check = () => page.evaluate(async () => (await axe.run(document)).violations.map(
+                (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+            assert.deepEqual(await check(), []);
+            await page.click('#start');
+            await page.waitForFunction(() => orvanelle.started);
+            await page.mouse.move(100, 100);
+            await page.keyboard.press('?');
+            assert.deepEqual(await check(), []);
+        } finally {
+            await close();
+        }
+    });
 });

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "timeline/frame_list.h"
 
 // Makes the folder (and its parents) and checks a file can be created in it,

@@ -31,7 +31,7 @@
 #include "capture.h"
 #include "command/command_line.h"
 #include "core/utf8_path.h"
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "timeline/frame_list.h"
 #include "video.h"
 

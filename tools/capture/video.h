@@ -8,7 +8,7 @@
 // music/music.xm, found the same way, decoded as the demo plays it
 // (song_track.h); without it the video has a silent track, and with a file
 // there that is no playable song the export fails. Frames are
-// scaled by frame_scale.h, to a whole scale or, when a size is given, as the
+// scaled by picture_size.h, to a whole scale or, when a size is given, as the
 // demo's display fits them to that size, and encoded by ffmpeg (encoder.h).
 //
 // The file appears under its name only once ffmpeg has finished without
@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "timeline/frame_list.h"
 
 struct VideoJob {

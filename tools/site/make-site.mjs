@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 // make-site.mjs - puts the web build's site together in one static folder.
 //
-//   node tools/site/make-site.mjs ROOT WASM_BUILD SITE
+//   node tools/site/make-site.mjs ROOT WASM_BUILD SITE [--address URL]
+//
+// --address names the address the site will be published at
+// (https://example.org/orvanelle/): the page's preview picture is then
+// named by its absolute address for link previews (og:image), and the page
+// gets og:url and a canonical link; without it the picture's address is
+// relative and the page names no address of its own.
 //
 // SITE receives index.html (the page template with the captions' poem set
-// in as text for screen readers), the page's script, the compiled demo
-// (orvanelle.js, orvanelle.wasm), the song's worklet with libopenmpt as the
-// chiptune3 package builds it for browsers (player/) and the demo's data/
-// and music/ under the same folders as in the checkout (the page's icons
-// are the lighthouse of data/icons/). SITE is emptied first, so nothing
+// in as text for screen readers, the meta tags of a link preview and the
+// keys), the page's ES modules (src/platform/web/page/, page.js their
+// entry), the compiled demo (orvanelle.js, orvanelle.wasm), the song's
+// worklet and its rules with libopenmpt as the chiptune3 package builds it
+// for browsers (player/), a preview picture of the coast (the opening
+// frame, drawn by the web build's frame tool under Node: preview.png) and
+// the demo's data/ and music/ under the same folders as in the checkout
+// (the page's icons are the lighthouse of data/icons/). SITE is emptied first, so nothing
 // stale is published. The poem is read from the caption sheet's source,
 // the one place its lines are written. The version, the project's
 // (CMake's project()), is read from the web build's cache and shown as
@@ -25,21 +34,35 @@
 //   <script type="application/json" id="site-files">
 //     { "data/gfx.dat": { "name": "data/gfx.0123456789ab.dat", "bytes": 393216 }, ... }
 // keyed by the names the demo knows its files by, and asks for the ones the
-// first frame needs at once (link rel=preload). A "timeline" block gives
-// the page the program's frame rate and the furthest frame a link opens
-// at, read from src/core/timeline.h. Each file worth it gets
+// first frame needs at once (link rel=preload), the preview picture first,
+// which stands in the canvas's place until the first frame. A "timeline"
+// block gives the page the program's frame rate and the furthest frame a
+// link opens at, read from src/core/timeline.h, and the song's first pass
+// and loop, reckoned by the worklet's own rules (song_rules.js) with the
+// same player under Node. Each file worth it gets
 // gzip (-9) and Brotli (quality 11) copies beside it, name.gz and name.br,
 // for a host that sends them with Content-Encoding (tools/site/serve.mjs).
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, extname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const [root, build, site] = process.argv.slice(2);
-if (!root || !build || !site) {
-    console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE');
+import { encodePng } from './png.mjs';
+
+
+const argv = process.argv.slice(2);
+const addressAt = argv.indexOf('--address');
+const address = addressAt >= 0 ? argv.splice(addressAt, 2)[1] : null;
+const [root, build, site] = argv;
+if (!root || !build || !site || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? ''))) {
+    console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE [--address https://HOST/PATH/]');
     process.exit(1);
 }
+// The site's own folder: a page's address ends in one, or in index.html.
+const siteAddress = address === null ? null : new URL('.', address.endsWith('/') ? address : `${address}/`).href;
 
 // The C string literals between "captionLines[captionCount] = {" and "};".
 function captionLines(source) {
@@ -91,6 +114,17 @@ function publish(known, bytes) {
 }
 
 const web = join(root, 'src/platform/web');
+// A plain number the program's headers define (under src/): the timeline's
+// rate and the furthest frame a link opens at, the frame's size, the mix
+// rate, so the page and the pictures keep what the program keeps.
+const constant = (header, name) => {
+    const found = new RegExp(`constexpr [\\w:]+ ${name} = (\\d+);`).exec(readFileSync(join(root, 'src', header), 'utf8'));
+    if (!found) throw new Error(`no plain ${name} in src/${header}`);
+    return Number(found[1]);
+};
+const frameWidth = constant('core/frame.h', 'screenWidth');
+const frameHeight = constant('core/frame.h', 'screenHeight');
+const mixRate = constant('audio/mix_format.h', 'mixRate');
 const player = join(root, 'node_modules/chiptune3');
 const cached = /^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m.exec(
     readFileSync(join(build, 'CMakeCache.txt'), 'utf8'));
@@ -100,6 +134,27 @@ const version = escapeHtml(cached[1]);
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 
+// ES modules with their relative imports ('./x.js') turned into the names
+// their targets were published under, leaves first: a module changes name
+// with what it imports. known maps each module's file to the name the site
+// knows it by; returns the entry's published name.
+function publishModules(folder, entry, knownAs) {
+    const done = new Map(); // file -> published name
+    const visit = (file, trail) => {
+        if (done.has(file)) return done.get(file);
+        if (trail.includes(file)) throw new Error(`modules import each other in a ring: ${[...trail, file].join(' -> ')}`);
+        const source = readFileSync(join(folder, file), 'utf8');
+        const text = source.replace(/(\bfrom\s+|\bimport\s*\(\s*)'\.\/([\w./-]+\.js)'/g, (whole, lead, target) => {
+            const published = visit(target, [...trail, file]);
+            return `${lead}'./${published.slice(published.lastIndexOf('/') + 1)}'`;
+        });
+        const name = publish(knownAs(file), Buffer.from(text));
+        done.set(file, name);
+        return name;
+    };
+    return { entry: visit(entry, []), all: [...done.values()] };
+}
+
 const playerName = publish('player/libopenmpt.worklet.js',
                            readFileSync(join(player, 'libopenmpt.worklet.js')));
 cpSync(join(player, 'LICENSE'), join(site, 'player/LICENSE'));
@@ -108,7 +163,9 @@ cpSync(join(root, 'LICENSE'), join(site, 'LICENSE'));
 const worklet = readFileSync(join(web, 'song_worklet.js'), 'utf8');
 const playerImport = "'./player/libopenmpt.worklet.js'";
 if (!worklet.includes(playerImport)) throw new Error('song_worklet.js no longer imports the player');
-publish('song_worklet.js', Buffer.from(worklet.replace(playerImport, `'./${playerName}'`)));
+const rulesName = publish('song_rules.js', readFileSync(join(web, 'song_rules.js')));
+publish('song_worklet.js', Buffer.from(worklet.replace(playerImport, `'./${playerName}'`)
+                                              .replace("'./song_rules.js'", `'./${rulesName}'`)));
 publish('orvanelle.wasm', readFileSync(join(build, 'bin', 'orvanelle.wasm')));
 publish('orvanelle.js', readFileSync(join(build, 'bin', 'orvanelle.js')));
 for (const known of ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/music.xm']) {
@@ -119,37 +176,110 @@ for (const known of ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/m
         // says so, as it would of a host that lost it.
     }
 }
-const pageName = publish('page.js', readFileSync(join(web, 'page.js')));
+// The page's modules: page.js is the entry, the rest by their own names.
+const modules = publishModules(join(web, 'page'), 'page.js', (file) => file);
+const pageName = modules.entry;
 cpSync(join(root, 'data/icons'), join(site, 'data/icons'), { recursive: true });
 
-// What the first frame waits for: the code and the three pictures.
+// The song's first pass and loop, reckoned by the worklet's own rules with
+// the same player, under Node: the page's timeline and title card take
+// them from here. Null without a song the player takes.
+async function songTimes() {
+    let bytes;
+    try {
+        bytes = readFileSync(join(root, 'music/music.xm'));
+    } catch {
+        return [null, null];
+    }
+    // As its text: Node would take a .js file outside a module package for
+    // CommonJS first.
+    const rules = await import(`data:text/javascript,${encodeURIComponent(readFileSync(join(web, 'song_rules.js'), 'utf8'))}`);
+    const { default: factory } = await import(pathToFileURL(join(player, 'libopenmpt.worklet.js')).href);
+    const lib = await factory({ print: () => {}, printErr: () => {} });
+    const module = rules.openSong(lib, bytes);
+    if (!module) return [null, null];
+    const left = lib._malloc(4);
+    const right = lib._malloc(4);
+    const times = rules.loopTimes(lib, module, rules.restartOrderOf(bytes), mixRate, left, right);
+    lib._openmpt_module_destroy(module);
+    return times;
+}
+
+// The preview picture: the opening frame as the frame tool draws it (the
+// web build's, under Node), a PNG of the frame's own pixels that the page
+// shows stretched to 4:3 as it shows the frame, and that link previews
+// show.
+function previewPicture() {
+    const out = mkdtempSync(join(tmpdir(), 'orvanelle-preview-'));
+    try {
+        execFileSync(process.execPath, [join(build, 'bin', 'orvanelle-frames.js'), '--frames', '0', '--out', out],
+                     { cwd: root, stdio: ['ignore', 'ignore', 'inherit'] });
+        return encodePng(readFileSync(join(out, 'frame-00000.rgba')), frameWidth, frameHeight);
+    } finally {
+        rmSync(out, { recursive: true, force: true });
+    }
+}
+const stillName = publish('preview.png', previewPicture());
+
+// What the first frame waits for: the code and the three pictures; the
+// still picture of the coast stands until then.
 const firstFrameFiles = ['orvanelle.wasm', 'orvanelle.js', 'data/gfx.dat', 'data/logo.dat',
                          'data/texts.dat'];
-const preloads = firstFrameFiles.filter((known) => files[known])
-                     .map((known) => `<link rel="preload" href="${files[known].name}" as="fetch" crossorigin>`)
-                     .join('\n');
+const preloads = [`<link rel="preload" href="${stillName}" as="image" fetchpriority="high">`,
+                  ...modules.all.filter((name) => name !== pageName)
+                                .map((name) => `<link rel="modulepreload" href="${name}">`),
+                  ...firstFrameFiles.filter((known) => files[known])
+                     .map((known) => `<link rel="preload" href="${files[known].name}" as="fetch" crossorigin>`)]
+                 .join('\n');
 // Inside a script element only "</" could end it early.
 const table = JSON.stringify(files, null, 1).replace(/<\//g, '<\\/');
 const lines = captionLines(readFileSync(join(root, 'tools/assets/caption_sheet.cpp'), 'utf8'));
 const template = readFileSync(join(web, 'index.html'), 'utf8');
-// The timeline's rate and the furthest frame a link opens at, from the
-// program's own header, so the page keeps the limit the program keeps.
-const timelineSource = readFileSync(join(root, 'src/core/timeline.h'), 'utf8');
-const constant = (name) => {
-    const found = new RegExp(`constexpr [\\w:]+ ${name} = (\\d+);`).exec(timelineSource);
-    if (!found) throw new Error(`no plain ${name} in src/core/timeline.h`);
-    return Number(found[1]);
-};
-const timeline = JSON.stringify({ framesPerSecond: constant('framesPerSecond'),
-                                  lastOpenFrame: constant('lastOpenFrame') });
-for (const mark of ['@POEM@', '@PRELOADS@', '@FILES@', '@TIMELINE@', '@PAGE@'])
+const [songLength, songRestart] = await songTimes();
+const timeline = JSON.stringify({ framesPerSecond: constant('core/timeline.h', 'framesPerSecond'),
+                                  lastOpenFrame: constant('core/timeline.h', 'lastOpenFrame'),
+                                  songLength, songRestart });
+const length = songLength === null ? 'A song in a loop'
+    : `${Math.floor(Math.round(songLength) / 60)}:${String(Math.round(songLength) % 60).padStart(2, '0')}, looping`;
+
+// What a link to the page shows where it is shared.
+const summary = 'A real-time demo: a coast at dusk, a sweeping lighthouse beam, a flock of birds, ' +
+                'the sea and a poem, with a tracker song of its own. Code, pictures and music by the ' +
+                'Orvanelle project.';
+const still = siteAddress === null ? stillName : new URL(stillName, siteAddress).href;
+const meta = [
+    `<meta name="description" content="${escapeHtml(summary)}">`,
+    `<meta property="og:type" content="website">`,
+    `<meta property="og:title" content="Orvanelle">`,
+    `<meta property="og:description" content="${escapeHtml(summary)}">`,
+    `<meta property="og:image" content="${escapeHtml(still)}">`,
+    `<meta property="og:image:type" content="image/png">`,
+    `<meta property="og:image:width" content="${frameWidth}">`,
+    `<meta property="og:image:height" content="${frameHeight}">`,
+    `<meta property="og:image:alt" content="A coast at dusk: the sea, a sail and the last light">`,
+    `<meta name="twitter:card" content="summary_large_image">`,
+    ...(siteAddress === null ? [] : [`<meta property="og:url" content="${escapeHtml(siteAddress)}">`,
+                                     `<link rel="canonical" href="${escapeHtml(siteAddress)}">`]),
+].join('\n');
+// The page's keys and controls, as docs/controls.json gives them (the web
+// column of every row that is no option), for the keys' panel.
+const controls = JSON.parse(readFileSync(join(root, 'docs/controls.json'), 'utf8'));
+const keys = controls.demo.filter((row) => !row.option && row.web && row.web !== 'none')
+                 .map((row) => `    <dt>${escapeHtml(row.web.replace(/`/g, ''))}</dt><dd>${escapeHtml(row.does)}</dd>`)
+                 .join('\n');
+for (const mark of ['@POEM@', '@PRELOADS@', '@FILES@', '@TIMELINE@', '@PAGE@', '@META@', '@STILL@', '@LENGTH@',
+                    '@KEYS@', '@MODULES@', '</main>'])
     if (!template.includes(mark)) throw new Error(`index.html has no ${mark}`);
 const page = template.replace('@POEM@', () => poemHtml(lines))
                  .replace('</head>', () => `<meta name="version" content="${version}">\n</head>`)
-                 .replace('</body>', () => `<p class="unseen">Orvanelle ${version}</p>\n</body>`)
+                 .replace('</main>', () => `<p class="unseen">Orvanelle ${version}</p>\n</main>`)
+                 .replace('@META@', () => meta)
                  .replace('@PRELOADS@', () => preloads)
                  .replace('@FILES@', () => table)
                  .replace('@TIMELINE@', () => timeline)
+                 .replace('@STILL@', () => stillName)
+                 .replace('@LENGTH@', () => escapeHtml(length))
+                 .replace('@KEYS@', () => keys)
+                 .replace('@MODULES@', () => JSON.stringify(modules.all.slice().reverse()))
                  .replace(/@PAGE@/g, () => pageName);
 writeSiteFile(join(site, 'index.html'), Buffer.from(page));
-

@@ -3,10 +3,15 @@
 //
 // composeSong builds the whole module: the instruments of instruments.h and
 // eleven 64-row patterns played once each in order, restarting at the top.
-// At speed 6 and 72 BPM a row lasts 5/24 s, so a pattern (four bars of 4/4
-// at 72 beats a minute) lasts 13 1/3 s, exactly 800 frames at 60 Hz: the
-// opening pattern covers the still first view, and the song changes section
-// on the same beat the picture starts to pan.
+// At speed 6 and 72 BPM a row lasts 5/24 s on paper, so a pattern (four
+// bars of 4/4 at 72 beats a minute) lasts 13 1/3 s, 800 frames at 60 Hz:
+// the opening pattern covers the still first view, and the song changes
+// section on the beat the picture starts to pan. Played at 44,100 Hz a tick
+// is a whole number of samples, 1,531 (44,100 x 2.5 / 72 = 1,531.25, which
+// the player rounds down), so a row is 9,186 samples and one pass of the
+// 704 rows 6,466,944: 146.64 s, 8,798.56 frames. That is the song's length
+// wherever it is counted: eleven patterns of 800 frames would make 8,800,
+// and the 0.13 frames each comes short of it shows nowhere on screen.
 //
 // Sections, in D major (each pattern is one line):
 //   0 opening   pad, surf, wind, lighthouse bell, a gull

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "platform/sdl/clock.h"
+#include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/renderer_path.h"
 #include "platform/sdl/surface_path.h"
 #include "present/frame_show.h"
-#include "present/gpu_probe.h"
 #include "present/pacer.h"
 #include "present/path_judge.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // library.js - the page's calls (page.h) as the compiled program imports them.
 //
-// Each call forwards to the hooks object that page.js passes in as
+// Each call forwards to the hooks object that page/page.js passes in as
 // Module.web when it starts an instance, so that the page, not this glue,
 // keeps the canvas, the sound and the address. The three that wait suspend
 // the program through Asyncify until the page calls wakeUp.
@@ -48,11 +48,14 @@ mergeInto(LibraryManager.library, {
     orvanelle_sound_available: function (mixRate) {
         return Module['web'].soundAvailable(mixRate) ? 1 : 0;
     },
-    orvanelle_song_coming: function () {
-        return Module['web'].songComing() ? 1 : 0;
+    orvanelle_song_size: function () {
+        return Module['web'].songSize();
     },
-    orvanelle_song_play: function (bytes, size, looping) {
-        Module['web'].songPlay(HEAPU8.slice(bytes, bytes + size), looping !== 0);
+    orvanelle_song_copy: function (into) {
+        Module['web'].songCopy(HEAPU8, into);
+    },
+    orvanelle_song_play: function (looping) {
+        Module['web'].songPlay(looping !== 0);
     },
     orvanelle_song_looping: function (looping) {
         Module['web'].songLooping(looping !== 0);
@@ -62,5 +65,9 @@ mergeInto(LibraryManager.library, {
     },
     orvanelle_song_stop: function () {
         Module['web'].songStop();
+    },
+    orvanelle_file_report: function (kind, what, path, read, size) {
+        Module['web'].fileReport({ kind: UTF8ToString(kind), what: UTF8ToString(what),
+                                   file: UTF8ToString(path), read: read, size: size });
     },
 });

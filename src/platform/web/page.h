@@ -65,11 +65,16 @@ double orvanelle_begin(double frame);
 // 1 when the browser can play sound (an AudioWorklet), else 0.
 int orvanelle_sound_available(int mixRate);
 
-// 1 while the song's file is still on its way to the file system.
-int orvanelle_song_coming();
+// The song's file as the page fetched it: its size in bytes, -1 while it
+// is still on its way, -2 when it could not be had.
+double orvanelle_song_size();
 
-// Hands the song's bytes to the page, to be played from the timeline's start.
-void orvanelle_song_play(const std::uint8_t *bytes, std::size_t size, int looping);
+// Copies the page's song (orvanelle_song_size() bytes) to into, for the
+// check that decides whether it plays.
+void orvanelle_song_copy(std::uint8_t *into);
+
+// Plays the page's song, checked here, from the timeline's start.
+void orvanelle_song_play(int looping);
 
 // Repeats the song for ever (1) or plays it once (0).
 void orvanelle_song_looping(int looping);
@@ -79,4 +84,9 @@ void orvanelle_song_seek(double seconds);
 
 // Stops the song for good.
 void orvanelle_song_stop();
+
+// A file the demo could not use whole (file_report.h): kind is "cut-short",
+// "not-regular" or "missing", what the part it feeds, read and size bytes.
+void orvanelle_file_report(const char *kind, const char *what, const char *path, double read,
+                           double size);
 }

@@ -3,10 +3,9 @@
 //
 // libopenmpt comes built for the browser in the chiptune3 package
 // (player/libopenmpt.worklet.js); this processor drives it by the rules of
-// the native decoder (src/audio/decoder.cpp), so the web plays what the
-// demo plays: a song loops from its restart order without a gap, and a seek
-// lands exactly on the sample, by going to the row at or before the time and
-// decoding the rest of the way into nothing.
+// the native decoder (song_rules.js), so the web plays what the demo
+// plays: a song loops from its restart order without a gap, and a seek
+// lands exactly on the sample.
 //
 // Messages from the page:
 //   { cmd: 'load', bytes, looping }  reply { cmd: 'loaded', ok, length, restart }:
@@ -24,15 +23,9 @@
 // the next sample out stands at, counted in samples from the last seek,
 // at the context's time at.
 import libopenmptFactory from './player/libopenmpt.worklet.js';
+import { loopTimes, openSong, playOnce, repeatForever, restartOrderOf, seekSong } from './song_rules.js';
 
-const repeatForever = -1;
-const playOnce = 0;
 const reportEvery = 8; // calls between position reports
-// The XM header's song length and restart position, both u16.
-const songLengthOffset = 64;
-const restartOffset = 66;
-// Seconds beyond any song's end (an hour), to ask where the end is.
-const pastAnyEnd = 3600;
 const skipFrames = 1024;
 
 // Its own output dropped: the page stays quiet as the native player does.
@@ -59,24 +52,18 @@ class SongProcessor extends AudioWorkletProcessor {
         if (message.cmd === 'load') {
             this.stop();
             const bytes = new Uint8Array(message.bytes);
-            const data = lib._malloc(bytes.length);
-            lib.HEAPU8.set(bytes, data);
-            this.module = lib._openmpt_module_create_from_memory(data, bytes.length, 0, 0, 0);
-            lib._free(data);
+            this.module = openSong(lib, bytes);
             if (this.module) {
-                this.withString('seek.sync_samples',
-                                (key) => lib._openmpt_module_ctl_set_boolean(this.module, key, 1));
-                const length = bytes[songLengthOffset] | (bytes[songLengthOffset + 1] << 8);
-                const restart = bytes[restartOffset] | (bytes[restartOffset + 1] << 8);
-                // A restart past the order list goes back to the start, as players do.
-                this.restartOrder = restart < length ? restart : 0;
+                this.restartOrder = restartOrderOf(bytes);
                 this.left = lib._malloc(4 * skipFrames);
                 this.right = lib._malloc(4 * skipFrames);
                 this.setLooping(message.looping);
             }
             // Reckoned once: each asks the player to run through the song,
             // which would hold up the audio thread at every seek.
-            this.times = this.module ? this.loopTimes() : [0, 0];
+            this.times = this.module
+                ? loopTimes(lib, this.module, this.restartOrder, sampleRate, this.left, this.right)
+                : [0, 0];
             const [length, restart] = this.times;
             this.port.postMessage({ cmd: 'loaded', ok: this.module !== 0, length, restart });
         } else if (message.cmd === 'looping') {
@@ -94,17 +81,6 @@ class SongProcessor extends AudioWorkletProcessor {
         }
     }
 
-    // Calls use with an ASCII text as a C string (worklets have no TextEncoder).
-    withString(text, use) {
-        const lib = this.lib;
-        const at = lib._malloc(text.length + 1);
-        for (let i = 0; i < text.length; ++i) lib.HEAPU8[at + i] = text.charCodeAt(i);
-        lib.HEAPU8[at + text.length] = 0;
-        const result = use(at);
-        lib._free(at);
-        return result;
-    }
-
     setLooping(looping) {
         this.looping = looping;
         if (this.module)
@@ -119,62 +95,9 @@ class SongProcessor extends AudioWorkletProcessor {
         this.playing = false;
     }
 
-    // The first pass's length and its restart order's time at our rate.
-    // The player's own length was reckoned at load at its default rate; a
-    // seek past the end lands on the end and gives its time at ours. Leaves
-    // the song at its restart order.
-    loopTimes() {
-        const lib = this.lib;
-        // The player counts time in samples of the rate it last mixed at;
-        // reading no frames tells it ours before any row time is asked.
-        lib._openmpt_module_read_float_stereo(this.module, sampleRate, 0, this.left, this.right);
-        const length = lib._openmpt_module_set_position_seconds(
-            this.module, 2 * lib._openmpt_module_get_duration_seconds(this.module) + pastAnyEnd);
-        const restart = lib._openmpt_module_set_position_order_row(this.module, this.restartOrder, 0);
-        return [length, restart];
-    }
-
-    // Where in its first pass a song stands after `seconds` of play: a
-    // looping song's later passes run from its restart order to its end.
-    firstPassTime(seconds) {
-        const [length, restart] = this.times;
-        if (seconds < length) return seconds;
-        if (!this.looping) return length;
-        const loop = length - restart;
-        if (!(loop > 0)) return restart;
-        return restart + ((seconds - length) % loop);
-    }
-
-    // Seeks to the start of the row at or before target and returns that
-    // row's time: libopenmpt goes to the first row that starts at or after it.
-    seekRowAtOrBefore(target) {
-        const lib = this.lib;
-        const module = this.module;
-        const at = lib._openmpt_module_set_position_seconds(module, target);
-        if (at <= target) return at;
-        const order = lib._openmpt_module_get_current_order(module);
-        const row = lib._openmpt_module_get_current_row(module);
-        if (row > 0) return lib._openmpt_module_set_position_order_row(module, order, row - 1);
-        for (let before = order - 1; before >= 0; --before) {
-            const rows = lib._openmpt_module_get_pattern_num_rows(
-                module, lib._openmpt_module_get_order_pattern(module, before));
-            if (rows > 0) return lib._openmpt_module_set_position_order_row(module, before, rows - 1);
-        }
-        return lib._openmpt_module_set_position_seconds(module, 0);
-    }
-
     seek(seconds) {
-        const lib = this.lib;
-        const target = this.firstPassTime(seconds);
-        const at = this.seekRowAtOrBefore(target);
-        let left = Math.round(Math.max(0, target - at) * sampleRate);
-        while (left > 0) {
-            const frames = Math.min(left, skipFrames);
-            const got = lib._openmpt_module_read_float_stereo(this.module, sampleRate, frames,
-                                                              this.left, this.right);
-            if (got < frames) break;
-            left -= frames;
-        }
+        seekSong(this.lib, this.module, this.times, this.looping, seconds, sampleRate, this.left, this.right,
+                 skipFrames);
     }
 
     process(inputs, outputs) {

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
 // sound.cpp - XM songs through the page's libopenmpt player; see sound.h.
 //
-// The module is checked here as natively (xm_check.h) and only then handed
-// to the page, which plays it with libopenmpt built for the browser in an
-// AudioWorklet. The page shows its first frame before the song has arrived:
-// while the page says the file is on its way, FMUSIC_LoadSong gives a song
-// still to come, and the page calls orvanelle_song_arrived once it has put
-// the file in place, which checks it and plays it if it was started
-// meanwhile; a song that turns out missing or damaged is then silence, as
-// it would have been from the start. Browsers open sound only after a
-// click or key press, so FMUSIC_PlaySong hands the song over and the page
-// starts it with the timeline (orvanelle_begin), at the timeline's point of
-// the loop; the timeline owns the song's position, so FMUSIC_SetTime moves
-// only a song already playing. The file is read by the native decoder's
-// rules (song_file.h).
+// The page fetches the song's file itself and keeps its bytes, which go
+// from there to the player in an AudioWorklet; this program only decides
+// whether they play: a copy is checked here as natively (at most
+// maxSongBytes, a whole XM module: song_file.h, xm_check.h) and let go
+// again. The page shows its first frame before the song has arrived: while
+// it is on its way FMUSIC_LoadSong gives a song still to come, and the page
+// calls orvanelle_song_arrived once it is in (or known missing), which
+// checks it and plays it if it was started meanwhile; a song that turns out
+// missing or damaged is then silence, as it would have been from the start.
+// Browsers open sound only after a click or key press, so FMUSIC_PlaySong
+// tells the page to play and the page starts it with the timeline
+// (orvanelle_begin), at the timeline's point of the loop; the timeline owns
+// the song's position, so FMUSIC_SetTime moves only a song already playing.
+// The one song there is, is the page's: the path main names is that file's.
 //
 // Decoding happens in the worklet, outside this program: mixSong is not
 // provided on the web. Pausing and muting are the page's own (its keys act
@@ -24,7 +25,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -34,27 +34,30 @@
 #include "platform/web/page.h"
 
 struct FMUSIC_MODULE {
-    std::vector<std::uint8_t> bytes;
     bool looping = false;
     bool paused = false;
     int volume = fullVolume;
-    std::string path;    // the file still to come, while coming
-    bool coming = false; // on its way to the page's file system
+    bool coming = false; // on its way to the page
 };
 
 namespace {
 
+// What orvanelle_song_size answers while the file is on its way.
+constexpr double songComing = -1;
+
 bool device = false;
-// The song handed to the page, or to be once it has come.
+// The song the page plays, or will once it has come.
 FMUSIC_MODULE *playing = nullptr;
 // The one song still to come; the demo loads one.
 FMUSIC_MODULE *coming = nullptr;
 
-// The file read whole and checked, or nothing.
-std::vector<std::uint8_t> readWholeSong(const char *path) {
-    std::vector<std::uint8_t> bytes = readSongFile(path);
-    if (!xmIsComplete(bytes.data(), bytes.size())) bytes.clear();
-    return bytes;
+// Whether the page's song, in, is one to play: the native loader's cap and
+// check on a copy of its bytes, let go once judged.
+bool pageSongPlays(double size) {
+    if (!(size > 0) || size > double(maxSongBytes)) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    orvanelle_song_copy(bytes.data());
+    return xmIsComplete(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -74,20 +77,17 @@ void FSOUND_Close() {
 
 FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
     if (!path) return nullptr;
-    if (orvanelle_song_coming()) {
+    const double size = orvanelle_song_size();
+    if (size == songComing) {
         coming = new FMUSIC_MODULE;
-        coming->path = path;
         coming->coming = true;
         return coming;
     }
-    std::vector<std::uint8_t> bytes = readWholeSong(path);
-    if (bytes.empty()) return nullptr;
-    FMUSIC_MODULE *song = new FMUSIC_MODULE;
-    song->bytes = std::move(bytes);
-    return song;
+    if (!pageSongPlays(size)) return nullptr;
+    return new FMUSIC_MODULE;
 }
 
-// Called by the page once the song's file is in place (or known missing).
+// Called by the page once the song's file is in (or known missing).
 // Returns 1 when it is a whole XM module, 0 when not (the song stays
 // silent), -1 when no song was waiting for it.
 extern "C" EMSCRIPTEN_KEEPALIVE int orvanelle_song_arrived() {
@@ -95,16 +95,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int orvanelle_song_arrived() {
     FMUSIC_MODULE *song = coming;
     coming = nullptr;
     song->coming = false;
-    song->bytes = readWholeSong(song->path.c_str());
-    if (song->bytes.empty()) return 0;
-    if (song == playing) orvanelle_song_play(song->bytes.data(), song->bytes.size(), song->looping);
+    if (!pageSongPlays(orvanelle_song_size())) {
+        // Silence from now on, as a song that never loaded is.
+        if (song == playing) playing = nullptr;
+        return 0;
+    }
+    if (song == playing) orvanelle_song_play(song->looping);
     return 1;
 }
 
 signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping) {
     if (!song) return 0;
     song->looping = looping != 0;
-    if (song == playing) orvanelle_song_looping(song->looping);
+    if (song == playing && !song->coming) orvanelle_song_looping(song->looping);
     return 1;
 }
 
@@ -117,7 +120,7 @@ signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds) {
 signed char FMUSIC_PlaySong(FMUSIC_MODULE *song) {
     if (!song || !device) return 0;
     playing = song;
-    if (!song->coming) orvanelle_song_play(song->bytes.data(), song->bytes.size(), song->looping);
+    if (!song->coming) orvanelle_song_play(song->looping);
     return 1;
 }
 

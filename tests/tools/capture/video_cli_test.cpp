@@ -20,7 +20,7 @@
 
 #include "capture_run.h"
 #include "core/frame.h"
-#include "frame_scale.h"
+#include "picture_size.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
 #include "small_disk.h"

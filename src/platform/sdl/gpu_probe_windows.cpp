@@ -6,7 +6,7 @@
 // rasteriser, which is fast enough for this picture. So SDL's default
 // renderer is always taken, as if a GPU were there; SDL_RENDER_DRIVER still
 // chooses another. The folders are Linux's and mean nothing here.
-#include "present/gpu_probe.h"
+#include "platform/sdl/gpu_probe.h"
 
 bool gpuPresent(const char *, const char *) {
     return true;

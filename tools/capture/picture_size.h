@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// frame_scale.h - a 320x200 frame blown up for video, square pixels to 4:3.
+// picture_size.h - a frame at the size a capture writes: blown up for
+// video by a whole scale, square pixels to 4:3, or shown as a screen of
+// any size shows it.
 //
 // Two ways: a whole scale n (below), or any picture size as the demo's own
 // display shows the frame at that size (fitFrame, further down).
@@ -35,11 +37,9 @@ void scaleFrame(const std::uint32_t *words, int scale, std::uint32_t *out);
 
 // A video of a size that is no whole scale (1440x1080 is 4.5 times 320x240)
 // shows the frame as the demo shows it on a screen of that size, through
-// its own scaler (platform/frame_scaler.h): each frame pixel a block of the
-// largest whole size that fits (4x5 at 1440x1080), only the seams between
-// blocks blended for the last fraction, the 4:3 picture centred with black
-// bars beside it on a wider size. Sides are even (H.264's 4:2:0 colour
-// halves them) and within these bounds.
+// its own fit and scaler (present/picture_fit.h says how: 4x5 blocks at
+// 1440x1080). Sides are even (H.264's 4:2:0 colour halves them) and within
+// these bounds.
 constexpr int minPictureWidth = 320, minPictureHeight = 240;
 constexpr int maxPictureSide = 4096;
 

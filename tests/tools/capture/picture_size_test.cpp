@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// frame_scale_test.cpp - the video's whole-pixel enlargement and its rows,
+// picture_size_test.cpp - the video's whole-pixel enlargement and its rows,
 // and the sizes that are no whole scale, fitted as the demo's display fits.
-#include "frame_scale.h"
+#include "picture_size.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ std::vector<std::uint32_t> numberedFrame() {
     return words;
 }
 
-class FrameScale : public ::testing::TestWithParam<int> {};
+class WholeScale : public ::testing::TestWithParam<int> {};
 
-TEST_P(FrameScale, EveryOutputPixelIsItsNearestFramePixel) {
+TEST_P(WholeScale, EveryOutputPixelIsItsNearestFramePixel) {
     const int n = GetParam();
     ASSERT_EQ(videoWidth(n), 320 * n);
     ASSERT_EQ(videoHeight(n), 240 * n);
@@ -41,7 +41,7 @@ TEST_P(FrameScale, EveryOutputPixelIsItsNearestFramePixel) {
         }
 }
 
-TEST_P(FrameScale, RowsAreOneOrTwoHeightsWhoseMeanIsTheStretch) {
+TEST_P(WholeScale, RowsAreOneOrTwoHeightsWhoseMeanIsTheStretch) {
     const int n = GetParam();
     std::vector<int> height(screenHeight);
     for (int y = 0; y < videoHeight(n); ++y)
@@ -54,7 +54,7 @@ TEST_P(FrameScale, RowsAreOneOrTwoHeightsWhoseMeanIsTheStretch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FrameScale, ::testing::Values(1, 2, 3, 4, 5, 8),
+INSTANTIATE_TEST_SUITE_P(Scales, WholeScale, ::testing::Values(1, 2, 3, 4, 5, 8),
                          [](const auto &info) {
                              // Appended, not "x" + ...: GCC 12 at -O3 sees a
                              // false overlap in the prepend (-Wrestrict).
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, FrameScale, ::testing::Values(1, 2, 3, 4, 5, 8)
                              return name;
                          });
 
-TEST(FrameScale, OneRepeatsTheMiddleOfEveryFiveRows) {
+TEST(WholeScale, OneRepeatsTheMiddleOfEveryFiveRows) {
     std::vector<int> shown;
     shown.reserve(12);
     for (int y = 0; y < 12; ++y)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // gpu_probe.cpp - render nodes and their kernel drivers; see gpu_probe.h.
-#include "present/gpu_probe.h"
+#include "platform/sdl/gpu_probe.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// frame_scale.cpp - a frame enlarged for video; see frame_scale.h.
-#include "frame_scale.h"
+// picture_size.cpp - a frame at the size a capture writes; see picture_size.h.
+#include "picture_size.h"
 
 #include <algorithm>
 #include <charconv>

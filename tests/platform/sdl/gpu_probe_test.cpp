@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the GPU probe over made-up /dev/dri and /sys/class/drm folders.
-#include "present/gpu_probe.h"
+#include "platform/sdl/gpu_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// lighthouse.mjs - the site's Lighthouse scores, mobile and desktop.
+//
+//   node bench/lighthouse.mjs [SITE] [--runs N] [--json DIR]
+//
+// Serves SITE (build-web/site unless told) on 127.0.0.1 with the site's
+// own server, as a visitor gets it (precompressed copies, cache headers),
+// and runs Lighthouse (the npm package pinned in package-lock.json) over
+// it N times (3 unless told) for each form factor: mobile (Lighthouse's
+// default, a slow 4G network and a CPU four times slower, simulated) and
+// desktop (its desktop settings). Each run gets a fresh headless Chromium
+// (CHROMIUM names it, /usr/bin/chromium unless told), so that no run finds
+// another's cache. Prints every run's four scores, the median of each, and
+// for the median run of performance its metrics and its largest paint's
+// element; --json DIR also keeps each run's whole report there. Exits 1
+// when a median is below 95 in any category, 0 otherwise.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import lighthouse from 'lighthouse';
+import desktopConfig from 'lighthouse/core/config/desktop-config.js';
+import puppeteer from 'puppeteer-core';
+
+import { serveSite } from '../tools/site/serve.mjs';
+
+const args = process.argv.slice(2);
+function option(name, fallback) {
+    const at = args.indexOf(name);
+    return at >= 0 ? args.splice(at, 2)[1] : fallback;
+}
+const runs = Number(option('--runs', 3));
+const keep = option('--json', null);
+const root = fileURLToPath(new URL('..', import.meta.url));
+const site = args[0] ?? join(root, 'build-web/site');
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const goal = 95;
+
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
+                 'cumulative-layout-shift', 'speed-index'];
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[(sorted.length - 1) >> 1];
+}
+
+async function audit(url, formFactor) {
+    const browser = await puppeteer.launch({
+        executablePath: chromium,
+        headless: true,
+        // As root (CI) Chromium runs only without its sandbox.
+        args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-dev-shm-usage',
+               '--remote-debugging-port=0'],
+    });
+    try {
+        const port = Number(new URL(browser.wsEndpoint()).port);
+        const config = formFactor === 'desktop' ? desktopConfig : undefined;
+        const result = await lighthouse(url, { port, output: 'json', logLevel: 'error',
+                                               onlyCategories: categories }, config);
+        return result.lhr;
+    } finally {
+        await browser.close();
+    }
+}
+
+const server = await serveSite(site, {});
+let failed = false;
+try {
+    if (keep) mkdirSync(keep, { recursive: true });
+    for (const formFactor of ['mobile', 'desktop']) {
+        const reports = [];
+        for (let run = 0; run < runs; ++run) {
+            const lhr = await audit(server.url, formFactor);
+            reports.push(lhr);
+            if (keep) writeFileSync(join(keep, `${formFactor}-${run + 1}.json`), JSON.stringify(lhr, null, 1));
+            const scores = categories.map((c) => `${c} ${Math.round(100 * lhr.categories[c].score)}`);
+            console.log(`${formFactor} run ${run + 1}: ${scores.join(', ')}`);
+        }
+        const medians = categories.map((c) => [c, median(reports.map((r) => Math.round(100 * r.categories[c].score)))]);
+        console.log(`${formFactor}, median of ${runs}: ${medians.map(([c, s]) => `${c} ${s}`).join(', ')}`);
+        for (const [c, s] of medians) if (s < goal) failed = true;
+        const byPerformance = [...reports].sort((a, b) => a.categories.performance.score - b.categories.performance.score);
+        const middle = byPerformance[(byPerformance.length - 1) >> 1];
+        console.log(`  median run: ${metrics.map((m) => `${m} ${middle.audits[m]?.displayValue ?? '?'}`).join(', ')}`);
+        const lcp = middle.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node;
+        if (lcp) console.log(`  largest paint: ${lcp.snippet}`);
+        for (const report of reports)
+            for (const c of categories)
+                for (const ref of report.categories[c].auditRefs) {
+                    const a = report.audits[ref.id];
+                    if (ref.weight > 0 && a.score !== null && a.score < 0.9 && report === middle)
+                        console.log(`  ${c}: ${a.id} ${a.score} ${a.displayValue ?? ''}`);
+                }
+    }
+} finally {
+    await server.close();
+}
+process.exit(failed ? 1 : 0);

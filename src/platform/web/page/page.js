@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+// page.js - the web page around the demo: its runs of the program, and
+// what they are fed.
+//
+// The compiled demo (orvanelle.js + orvanelle.wasm) runs main as natively;
+// its display and sound layers call the hooks made here (library.js). The
+// page keeps what must outlive one run of main: the canvas (picture.js),
+// the sound (sound.js), the controls (controls.js) and the files
+// (files.js), fetched once; the pictures are written into each run's file
+// system, the song's bytes stay here and go to the player from here, once
+// the program has judged them playable. Each job has a module of its own,
+// which says what it does: site.js (what the site maker wrote in),
+// notices.js, time.js, address.js.
+//
+// Loading: the first frame needs only the code and the three pictures; the
+// song, its worklet and the player come after it at a low priority, while
+// the first frame stands, or, when the visitor's browser asks to save data
+// (Save-Data), only once the visitor starts. A start before they are in
+// starts the timeline at once, and the song joins at the picture's moment
+// when it comes.
+//
+// A broken site says what is broken: a file that cannot be loaded, or that
+// the demo finds damaged (it reports such files through a call of its own,
+// file_report.h), gets one line in the notice and a console warning naming
+// it and why, and the demo goes on by its own rules (a picture's missing
+// part is black, a bad song is silence); a file the demo cannot start
+// without stops it with that file's name and status, and that alone shows.
+//
+// The address picks the opening frame (address.js); the page hands main
+// --frame N, which computes every pass up to that frame (the flock depends
+// on all of them) in chunks that yield to the browser, with a progress
+// line; Escape stops it and opens at the start. A jump (the timeline's
+// slider, ← and →, a new address) starts a fresh run of main at its frame,
+// playing on at once when the page is already playing. A run put aside so
+// is released: nothing of the page refers to it any more.
+//
+// window.orvanelle (site.js) reports what is shown, for tests and the
+// curious: the last frame drawn, whether the timeline runs or is paused,
+// the song's position as the player reports it and its output level.
+import { frameFromAddress } from './address.js';
+import { setupControls, showTime, started } from './controls.js';
+import { FileError, compileProgram, fetchFile, loadLoader, loadingLine } from './files.js';
+import { cannotStart, hideHint, fadeSoon, say, sayOfLink, sayOnly, showHint, warn, warned } from './notices.js';
+import { draw, outputHeight, outputWidth } from './picture.js';
+import { pictureFiles, playerFile, songFile, status, workletFile } from './site.js';
+import { joinSong, keepSongInStep, openSound, seekSong, silence, song, sound, startSong } from './sound.js';
+import { clock, held, setShown } from './time.js';
+
+// How long a visible page waits for an animation frame before it takes the
+// time from a timer instead.
+const animationFrameGiveUp = 250; // ms
+
+// What the browser's visitor asked of it: to save data (where it says).
+const saveData = navigator.connection?.saveData === true;
+
+const startWords = () => (window.matchMedia('(pointer: coarse)').matches
+                          ? 'Tap to start' : 'Click or press Enter to start');
+
+// Keeps the screen from dimming while the page shows, as the native demo
+// keeps the screen saver off; browsers drop the lock when the page is
+// hidden, so it is asked for again when it shows.
+function keepAwake() {
+    const ask = () => navigator.wakeLock?.request('screen').catch(() => {});
+    ask();
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') ask();
+    });
+}
+
+// ---- runs -----------------------------------------------------------------
+
+let current = null; // the hooks of the run that owns the canvas
+let resized = () => {};
+window.addEventListener('resize', () => resized());
+
+// The start of the current run, waiting for the first gesture; replaced by
+// each run, so that none keeps a retired run alive.
+let startWaiter = null;
+// Called at the first start, once: what Save-Data held back.
+let onFirstStart = () => {};
+
+function start() {
+    if (status.started || !startWaiter || cannotStart()) return;
+    openSound();
+    const go = startWaiter;
+    startWaiter = null;
+    onFirstStart();
+    onFirstStart = () => {};
+    go();
+}
+
+// A file's problem as the program reports it (file_report.h), in the
+// page's words; a picture the page could not load at all it has already
+// named.
+function fileReport({ kind, what, file, read, size }) {
+    const known = Object.keys(pictureFiles).find((name) => file.endsWith(name)) ?? file;
+    if (warned.has(`failed:${known}`)) return;
+    if (kind === 'cut-short') warn(`${what}: ${known} has only ${read} of its ${size} bytes; the rest shows black`);
+    else warn(`${what}: ${known} could not be used: ${pictureFiles[known] ?? 'it shows black'}`);
+}
+
+// The hooks one run of main calls (page.h). A retired run gets no more
+// answers, so it stays suspended where it is until the page lets it go.
+function makeHooks(openFrame, autostart) {
+    const hooks = {
+        retired: false,
+        module: null,
+        open(title) {
+            document.title = title;
+            return true;
+        },
+        outputWidth,
+        outputHeight,
+        running: false, // the timeline of this run has started
+        show(pixels, width, height, x, y, pictureWidth, pictureHeight, rows, frame, due) {
+            if (hooks.retired) return;
+            draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows);
+            status.frame = frame;
+            showTime(frame);
+            if (!hooks.running) return;
+            setShown(frame, due);
+            keepSongInStep();
+        },
+        now: () => clock(),
+        visible: () => document.visibilityState === 'visible',
+        waitTick(hiddenWake, wakeUp) {
+            let done = false;
+            let timer = 0;
+            const finish = (time) => {
+                if (done) return;
+                if (status.paused) {
+                    // Held: the timeline's clock stands, and it goes on from here.
+                    held.wake = () => finish(performance.now());
+                    return;
+                }
+                done = true;
+                clearTimeout(timer);
+                document.removeEventListener('visibilitychange', onChange);
+                if (hooks.retired) return;
+                // Hidden or shown, the song is kept at the timeline's moment.
+                if (hooks.running) keepSongInStep();
+                wakeUp(clock(time));
+            };
+            const onChange = () => finish(performance.now());
+            document.addEventListener('visibilitychange', onChange);
+            if (document.visibilityState === 'visible') {
+                requestAnimationFrame(finish);
+                // A page frozen and let go again may get no animation frame
+                // until something is drawn: the timer wakes the timeline then.
+                timer = setTimeout(() => finish(performance.now()), animationFrameGiveUp);
+            } else {
+                const wait = Math.max(0, hiddenWake - clock());
+                timer = setTimeout(() => finish(performance.now()), wait);
+            }
+        },
+        openFrame: () => openFrame,
+        computing: false, // the passes before the opening frame are being computed
+        seeking(frame, target, wakeUp) {
+            hooks.computing = true;
+            status.computed = frame;
+            showHint(`Computing frame ${target}: ${Math.floor((100 * frame) / target)}% (Escape stops)`);
+            yieldToBrowser(() => {
+                if (!hooks.retired) wakeUp();
+            });
+        },
+        begin(frame, wakeUp) {
+            hooks.computing = false;
+            status.opening = frame;
+            const go = async () => {
+                if (hooks.retired) return;
+                resized = () => {};
+                hideHint();
+                await startSong(frame);
+                if (hooks.retired) return;
+                if (!status.started) keepAwake();
+                status.started = true;
+                hooks.running = true;
+                // Frame `frame` counts as shown when the timeline starts.
+                const now = clock();
+                setShown(frame, now);
+                started();
+                fadeSoon();
+                joinSong();
+                wakeUp(now);
+            };
+            resized = () => {
+                if (hooks.retired) return;
+                resized = () => {};
+                startWaiter = null;
+                wakeUp(-1);
+            };
+            if (autostart || status.started) {
+                hideHint();
+                go();
+            } else {
+                showHint(startWords());
+                startWaiter = go;
+            }
+        },
+        soundAvailable(mixRate) {
+            sound.rate = mixRate;
+            return sound.possible;
+        },
+        songSize: () => (song.state === 'coming' ? -1 : song.state === 'here' ? song.bytes.length : -2),
+        songCopy(heap, into) {
+            heap.set(song.bytes, into);
+        },
+        songPlay(looping) {
+            if (!sound.node && song.state === 'here') sound.bytes = song.bytes;
+            sound.looping = looping;
+            joinSong();
+        },
+        songLooping(looping) {
+            sound.looping = looping;
+            sound.node?.port.postMessage({ cmd: 'looping', looping });
+        },
+        songSeek(seconds) {
+            if (!hooks.retired) seekSong(seconds);
+        },
+        songStop() {
+            sound.node?.port.postMessage({ cmd: 'stop' });
+            sound.bytes = null;
+        },
+        fileReport(report) {
+            if (!hooks.retired) fileReport(report);
+        },
+    };
+    return hooks;
+}
+
+// Runs of the program not yet collected, for the tests: a run put aside
+// must not stay reachable from the page.
+const runs = new FinalizationRegistry(() => { status.runs -= 1; });
+
+function startRun(program, files, { frame: openFrame, line }) {
+    if (current) current.retired = true;
+    startWaiter = null;
+    sayOfLink(line);
+    const hooks = makeHooks(openFrame, status.started);
+    current = hooks;
+    resized = () => {};
+    const module = {
+        web: hooks,
+        arguments: openFrame > 0 ? ['--frame', String(openFrame)] : [],
+        print: () => {},
+        printErr: () => {},
+        instantiateWasm(imports, done) {
+            WebAssembly.instantiate(program, imports).then((instance) => done(instance));
+            return {};
+        },
+        preRun: [
+            (module) => {
+                module.FS.mkdir('/data');
+                for (const [known, bytes] of files) if (bytes) module.FS.writeFile(`/${known}`, bytes);
+            },
+        ],
+    };
+    hooks.module = module;
+    status.runs += 1;
+    runs.register(module, null);
+    // eslint-disable-next-line no-undef
+    createOrvanelle(module);
+}
+
+// Runs then at once, once the browser has had its turn: a message, which
+// timers' clamping does not hold back.
+const turns = new MessageChannel();
+const afterTurn = [];
+turns.port1.onmessage = () => afterTurn.shift()?.();
+function yieldToBrowser(then) {
+    afterTurn.push(then);
+    turns.port2.postMessage(null);
+}
+
+// Escape while a far link is computed stops it and opens at the start.
+let restart = () => {};
+window.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || !current?.computing) return;
+    const target = current.openFrame();
+    history.replaceState(null, '', window.location.pathname + window.location.search);
+    restart({ frame: 0, line: `Stopped computing frame ${target}: opening at the start.` });
+});
+
+// ---- files ----------------------------------------------------------------
+
+// A picture file, or null when it could not be loaded: its part shows black.
+async function fetchPicture(known, counted) {
+    try {
+        return await fetchFile(known, counted);
+    } catch (error) {
+        warned.add(`failed:${known}`);
+        warn(`${error.message}: ${pictureFiles[known]}`);
+        return null;
+    }
+}
+
+// The song and what plays it. The worklet and the player are only fetched
+// here, into the browser's cache, for the worklet to load from at the start.
+async function fetchSound() {
+    if (!sound.possible) {
+        song.state = 'missing';
+        return;
+    }
+    status.songFetched = true;
+    const results = await Promise.allSettled([songFile, workletFile, playerFile].map(
+        (known) => fetchFile(known, () => {}, 'low')));
+    const [songResult, ...players] = results;
+    if (songResult.status === 'fulfilled') {
+        song.state = 'here';
+        song.bytes = songResult.value;
+    } else {
+        song.state = 'missing';
+        warn(`${songResult.reason.message}: playing without music`);
+    }
+    for (const result of players)
+        if (result.status === 'rejected') {
+            warn(`${result.reason.message}: playing without music`);
+            silence();
+        }
+    // The run already asked for the song: it judges it now (-1: it has not
+    // asked yet, and will when it does).
+    const whole = current?.module?._orvanelle_song_arrived?.();
+    if (song.state === 'here' && whole === 0) warn(`${songFile} is not a whole XM module: playing without music`);
+}
+
+async function main() {
+    if (typeof WebAssembly !== 'object') {
+        sayOnly('This demo needs a browser with WebAssembly.');
+        return;
+    }
+    if (!sound.possible) {
+        say('This browser gives this page no AudioWorklet (pages on plain http outside this ' +
+            'computer get none), so the demo runs without its music.');
+    }
+    setupControls({
+        start,
+        jump: (frame) => restart({ frame, line: null }),
+    });
+    const pictures = Object.keys(pictureFiles);
+    const loading = loadingLine(['orvanelle.wasm', 'orvanelle.js', ...pictures]);
+    const [program, , ...pictureBytes] = await Promise.all([
+        compileProgram(loading.counted), loadLoader(loading.counted),
+        ...pictures.map((known) => fetchPicture(known, loading.counted)),
+    ]);
+    loading.finish();
+    const files = pictures.map((known, i) => [known, pictureBytes[i]]);
+    restart = (opening) => startRun(program, files, opening);
+    restart(frameFromAddress());
+    if (saveData) onFirstStart = fetchSound;
+    else fetchSound();
+    window.addEventListener('hashchange', () => restart(frameFromAddress()));
+}
+
+main().catch((error) => {
+    if (error instanceof FileError) sayOnly(`${error.message}: the demo cannot start.`, true);
+    else sayOnly('The demo could not start in this browser.');
+});

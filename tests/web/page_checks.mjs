@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// page_checks.mjs - what the browser tests share: the frame tool's frames,
+// and what the window shows against them, in any browser puppeteer drives.
+//
+//   frameTool(work, site)        -> { render(tool, frames, { birds, change }) }
+//   onScreen(page, check, ...)   runs check(ImageData, ...) on a screenshot
+//   compareCanvas(page, frame, blockWidth, blockHeight)
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { sitePath } from './site_server.mjs';
+
+const width = 320;
+
+// Runs a build of the frame tool (tool: the native program, or the web
+// build's .js under Node) over the site's data/ and music/, changed by
+// change(folder) first, and returns frame -> RGBA bytes.
+export function frameTool(work, site) {
+    const assetFolder = (change) => {
+        const folder = mkdtempSync(join(work, 'assets-'));
+        for (const file of ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/music.xm']) {
+            mkdirSync(join(folder, file, '..'), { recursive: true });
+            copyFileSync(sitePath(site, file), join(folder, file));
+        }
+        change(folder);
+        return folder;
+    };
+    return {
+        render(tool, frames, { birds = true, change = () => {} } = {}) {
+            const folder = assetFolder(change);
+            const out = mkdtempSync(join(work, 'frames-'));
+            const args = ['--frames', frames.join(','), '--out', out, ...(birds ? [] : ['--no-birds'])];
+            if (tool.endsWith('.js')) execFileSync(process.execPath, [tool, ...args], { cwd: folder });
+            else execFileSync(tool, args, { cwd: folder });
+            const frameName = (n) => `frame-${String(n).padStart(5, '0')}.rgba`;
+            return new Map(frames.map((n) => [n, readFileSync(join(out, frameName(n)))]));
+        },
+    };
+}
+
+// Takes what the window shows, in device pixels, without the page's words
+// and controls over it, and runs check(pixels: ImageData, ...args) on it
+// in the page.
+export async function onScreen(page, check, ...args) {
+    const overlays = ['hint', 'notice', 'controls', 'title', 'keys'];
+    await page.evaluate((ids) => {
+        for (const id of ids) document.getElementById(id).style.visibility = 'hidden';
+    }, overlays);
+    // Two animation frames: the overlays are gone from what is composited.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const png = await page.screenshot({ encoding: 'base64' });
+    await page.evaluate((ids) => {
+        for (const id of ids) document.getElementById(id).style.visibility = '';
+    }, overlays);
+    return page.evaluate(
+        async (png, checkSource, args) => {
+            const blob = await (await fetch(`data:image/png;base64,${png}`)).blob();
+            const bitmap = await createImageBitmap(blob);
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext('2d');
+            context.drawImage(bitmap, 0, 0);
+            const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height);
+            // eslint-disable-next-line no-eval
+            return (0, eval)(`(${checkSource})`)(pixels, ...args);
+        },
+        png, check.toString(), args);
+}
+
+// Compares the whole window with the frame enlarged by whole blocks (5 x 6
+// at 1600x1200); returns the number of pixels that differ and the first.
+export function compareCanvas(page, frame, blockWidth, blockHeight) {
+    return onScreen(page,
+        (shown, expected, blockWidth, blockHeight, width) => {
+            const bytes = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+            let differing = 0;
+            let first = null;
+            for (let y = 0; y < shown.height; ++y)
+                for (let x = 0; x < shown.width; ++x) {
+                    const at = 4 * (y * shown.width + x);
+                    const from = 4 * (Math.floor(y / blockHeight) * width + Math.floor(x / blockWidth));
+                    for (let k = 0; k < 3; ++k)
+                        if (shown.data[at + k] !== bytes[from + k]) {
+                            differing += 1;
+                            first ??= { x, y, shown: [...shown.data.subarray(at, at + 3)],
+                                        frame: [...bytes.subarray(from, from + 3)] };
+                            break;
+                        }
+                }
+            return { differing, first, size: [shown.width, shown.height] };
+        },
+        frame.toString('base64'), blockWidth, blockHeight, width);
+}
