@@ -9,9 +9,12 @@
 // pointed at the console of the program that started it, when there is
 // one (cmd.exe, PowerShell). That console's prompt does not wait for a GUI
 // program, so the text comes after the prompt has been printed again.
+// When standard error has neither, no one reads it (standardErrorUnread).
 #include <windows.h>
 
 #include <cstdio>
+
+#include "console.h"
 
 namespace {
 
@@ -20,15 +23,21 @@ bool hasHandle(DWORD which) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
+bool errorHandled = false; // standard error had a handle of its own at the start
+
 bool attachToParentConsole() {
     const bool out = hasHandle(STD_OUTPUT_HANDLE);
-    const bool error = hasHandle(STD_ERROR_HANDLE);
-    if ((out && error) || !AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    errorHandled = hasHandle(STD_ERROR_HANDLE);
+    if ((out && errorHandled) || !AttachConsole(ATTACH_PARENT_PROCESS)) return false;
     if (!out) std::freopen("CONOUT$", "w", stdout);
-    if (!error) std::freopen("CONOUT$", "w", stderr);
+    if (!errorHandled) std::freopen("CONOUT$", "w", stderr);
     return true;
 }
 
 const bool attached = attachToParentConsole();
 
 } // namespace
+
+bool standardErrorUnread() {
+    return !errorHandled && !attached;
+}

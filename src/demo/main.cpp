@@ -2,16 +2,16 @@
 // main.cpp - the demo: start-up in its fixed order, then the frame loop.
 //
 // The command line is read first, and a bad one ends the run with status 2
-// before anything opens. Then sound, so that the song is loaded before
-// anything shows, and the run's pictures and flock; the display last,
-// because a display that will not open ends the run with status 1 (2 for a
-// monitor the system lacks) before the song is started. A later start runs
-// every earlier pass unseen, since the flock's path depends on all of them,
-// in chunks between which the display handles its events (Escape ends the
-// run there too), and the song is started at the same point of its loop.
-// The loop has no way out of its own: ptc_update ends the process with
-// status 0 on Escape or a close request. Its result is not tested, so a frame that fails to
-// show costs that frame only. The song is therefore never released by the
+// before anything opens. Every failure that ends the run says one line
+// (platform/alert.h), also in a message box where no one reads standard
+// error: asked for by --message-box, or on Windows found out (console.h). Then sound, so that the
+// song is loaded before anything shows, and the run's pictures and flock; the display last, because
+// a display that will not open ends the run with status 1 (2 for a monitor the system lacks) before
+// the song is started. A later start runs every earlier pass unseen, since the flock's path depends
+// on all of them, in chunks between which the display handles its events (Escape ends the run there
+// too), and the song is started at the same point of its loop. The loop has no way out of its own:
+// ptc_update ends the process with status 0 on Escape or a close request. Its result is not tested,
+// so a frame that fails to show costs that frame only. The song is therefore never released by the
 // demo: the process's end releases it. Space and M are the display's keys;
 // it pauses the picture itself (inside ptc_update) and calls back here to
 // pause or mute the song with it.
@@ -23,14 +23,17 @@
 
 #include "audio/mix_format.h"
 #include "audio/song_file.h"
+#include "console.h"
 #include "core/assets.h"
 #include "core/file_kind.h"
 #include "core/frame.h"
 #include "options.h"
+#include "platform/alert.h"
 #include "platform/asset_files.h"
 #include "platform/display.h"
 #include "platform/file_report.h"
 #include "platform/sound.h"
+#include "platform/system_text.h"
 #include "timeline/run.h"
 
 namespace {
@@ -69,44 +72,45 @@ void reportPicture(const std::string &path, std::size_t read, std::size_t size, 
                read, size);
     if (!verbose) return;
     if (read > 0)
-        std::fprintf(stderr,
-                     "orvanelle: %s: %s has only %zu of its %zu bytes; the rest shows black\n",
-                     what, path.c_str(), read, size);
+        printText(stderr, "orvanelle: %s: %s has only %zu of its %zu bytes; the rest shows black\n",
+                  what, path.c_str(), read, size);
     else if (kind)
-        std::fprintf(stderr,
-                     "orvanelle: %s not used: %s is %s, not a regular file; it shows black\n", what,
-                     path.c_str(), kind);
+        printText(stderr, "orvanelle: %s not used: %s is %s, not a regular file; it shows black\n",
+                  what, path.c_str(), kind);
     else
-        std::fprintf(stderr, "orvanelle: %s not used: no readable file %s; it shows black\n", what,
-                     path.c_str());
+        printText(stderr, "orvanelle: %s not used: no readable file %s; it shows black\n", what,
+                  path.c_str());
 }
 
 // Says why the song will not be heard; nothing when it will.
 void reportSound(const std::string &path, bool muted, bool device) {
     if (muted)
-        std::fprintf(stderr, "orvanelle: muted: no sound device opened\n");
+        printText(stderr, "orvanelle: muted: no sound device opened\n");
     else if (!device)
-        std::fprintf(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
+        printText(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
     if (handle) return;
     const std::string trouble = songFileTrouble(path.c_str());
     if (trouble == songFileMissing)
-        std::fprintf(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
+        printText(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
     else
-        std::fprintf(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
+        printText(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const ParsedOptions parsed = parseOptions(argc, argv);
+    const ProgramArguments arguments(argc, argv);
+    const ParsedOptions parsed = parseOptions(arguments.count(), arguments.values());
+    setAlertBox(parsed.options.messageBox || standardErrorUnread());
     if (parsed.exitStatus >= 0) {
-        std::fputs(parsed.out.c_str(), stdout);
-        std::fputs(parsed.error.c_str(), stderr);
+        writeText(stdout, parsed.out);
+        if (!parsed.error.empty()) alertFatal(parsed.error.c_str());
+        writeText(stderr, parsed.usage);
         // The help or the version not written whole (a full disk, a closed
         // pipe) is work that failed, and says so.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "orvanelle: cannot write to standard output: %s\n",
-                         std::strerror(errno));
+            printText(stderr, "orvanelle: cannot write to standard output: %s\n",
+                      std::strerror(errno));
             return 1;
         }
         return parsed.exitStatus;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +73,12 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
     app.add_flag("--mute", options.mute, "Open no sound device");
     app.add_flag("--verbose", options.verbose,
                  "Say on standard error why the display, the song or a picture was not used");
+    app.add_flag("--message-box", options.messageBox,
+                 "Show a failure that ends the run in a message box too");
+    // Looked for by hand as well, whatever the parser refuses: a desktop
+    // entry's refused command line is to be shown in the box too.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--message-box") == 0) options.messageBox = true;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
@@ -84,8 +91,8 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
         return parsed;
     } catch (const CLI::ParseError &e) {
         parsed.exitStatus = 2;
-        parsed.error =
-            std::string(programName) + ": error: " + oneLine(e.what()) + "\n" + app.help();
+        parsed.error = "error: " + oneLine(e.what());
+        parsed.usage = app.help();
         return parsed;
     }
     if (start->count() > 0) options.startFrame = int(std::lround(seconds * framesPerSecond));

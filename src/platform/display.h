@@ -21,8 +21,9 @@
 // ptc_update, once the display is closed and the exit step has run; a
 // switch that can make neither mode ends it so with status 1. A platform
 // whose display never ends the process (a web page) never runs the step.
-// Nothing is printed unless verbose asks, but for a monitor the system
-// lacks.
+// Nothing is printed unless verbose asks, but for a failure that ends the
+// run: a display that does not open (a monitor the system lacks among the
+// reasons) or cannot be made again says one line (platform/alert.h).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ struct DisplayChoice {
 void chooseDisplay(const DisplayChoice &choice);
 
 // What runs when the display ends the process, after the display is closed
-// and before std::exit, so before any atexit handler or static destructor:
+// and before std::exit, so before any atexit handler or static destructor;
+// also when ptc_open fails, before the failure is said (the run then ends):
 // what must stop before those run (a sound device's thread that decodes
 // from static state) stops there. One step; a later call replaces it, null
 // removes it.

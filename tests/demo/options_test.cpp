@@ -92,6 +92,32 @@ TEST(Options, HelpAndVersionPrintAndEndWithZero) {
     EXPECT_EQ(version.error, "");
 }
 
+// Asked for by the desktop entry, which may pass it before or after
+// anything else: counted in a command line refused too, whose error it is
+// then to show.
+TEST(Options, MessageBoxIsAskedForWhereverItStands) {
+    struct Case {
+        const char *name;
+        std::initializer_list<const char *> arguments;
+        int exitStatus;
+        bool messageBox;
+    };
+    const Case cases[] = {
+        {"not asked", {"--window"}, -1, false},
+        {"asked", {"--message-box"}, -1, true},
+        {"asked with a window", {"--window", "--message-box"}, -1, true},
+        {"asked before a fault", {"--message-box", "--fullscreen"}, 2, true},
+        {"asked after a fault", {"--frame", "x", "--message-box"}, 2, true},
+        {"a fault, not asked", {"--fullscreen"}, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedOptions parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.exitStatus, c.exitStatus);
+        EXPECT_EQ(parsed.options.messageBox, c.messageBox);
+    }
+}
+
 struct ErrorCase {
     const char *name;
     std::initializer_list<const char *> arguments;
@@ -131,13 +157,13 @@ TEST(Options, RefusesBadCommandLinesWithTwo) {
         const ParsedOptions parsed = parse(c.arguments);
         EXPECT_EQ(parsed.exitStatus, 2);
         EXPECT_EQ(parsed.out, "");
-        const std::string first = parsed.error.substr(0, parsed.error.find('\n'));
-        EXPECT_EQ(first.rfind("orvanelle: error: ", 0), 0u) << first;
-        EXPECT_NE(first.find(c.mentions), std::string::npos) << first;
+        EXPECT_EQ(parsed.error.rfind("error: ", 0), 0u) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+        EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
         // A line a reader takes in at once: no bound of 309 digits.
-        EXPECT_LT(first.size(), 100u) << first;
+        EXPECT_LT(parsed.error.size(), 100u) << parsed.error;
         // Then the usage, whole.
-        EXPECT_NE(parsed.error.find("--verbose", first.size()), std::string::npos);
+        EXPECT_NE(parsed.usage.find("--verbose"), std::string::npos);
     }
 }
 } // namespace

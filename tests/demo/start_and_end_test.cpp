@@ -102,19 +102,30 @@ TEST_F(DemoTest, WithoutAnyAssetsItRunsAndEndsOnEscape) {
         ASSERT_EQ(p, 0u);
 }
 
-TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceAndSilently) {
+// One line, verbose or not, with SDL's own reason after ours: a desktop
+// whose display fails says why even to a viewer who never asked.
+TEST_F(DemoTest, WithoutADisplayItEndsWithOneAtOnceInOneLine) {
     writePanorama();
     struct Case {
         const char *name;
         bool diskAudio;
+        std::vector<std::string> arguments;
     };
     // The usual sound drivers find no card here and would complain on stderr.
-    const Case cases[] = {{"disk audio", true}, {"usual audio drivers", false}};
+    const Case cases[] = {{"disk audio", true, {}},
+                          {"usual audio drivers", false, {}},
+                          {"verbose", true, {"--verbose", "--mute"}}};
+    const std::string lead = "orvanelle: the display did not open: ";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", c.diskAudio);
+        run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", c.diskAudio, c.arguments);
         EXPECT_EQ(waitForExit(run, failureWait), 1);
-        EXPECT_EQ(demoOutput(run), "");
+        std::string said = demoOutput(run);
+        // Verbose also says what it chose of the sound, before.
+        if (!c.arguments.empty()) said = said.substr(std::min(said.find(lead), said.size()));
+        ASSERT_EQ(said.rfind(lead, 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_GT(said.size(), lead.size() + 3) << "no reason: " << said;
         fs::remove(run.outputPath);
     }
 }
@@ -141,20 +152,6 @@ TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
         EXPECT_NE(demoOutput(run).find(c.says), std::string::npos) << demoOutput(run);
         fs::remove(run.outputPath);
     }
-}
-
-// Silent without it (WithoutADisplayItEndsWithOneAtOnceAndSilently); with
-// it, one line with SDL's own reason after ours.
-TEST_F(DemoTest, VerboseWithoutADisplaySaysWhy) {
-    run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), "", true, {"--verbose", "--mute"});
-    EXPECT_EQ(waitForExit(run, failureWait), 1);
-    const std::string said = demoOutput(run);
-    const std::string lead = "orvanelle: the display did not open: ";
-    const std::size_t at = said.find(lead);
-    ASSERT_NE(at, std::string::npos) << said;
-    const std::string reason =
-        said.substr(at + lead.size(), said.find('\n', at) - at - lead.size());
-    EXPECT_GT(reason.size(), 3u) << said;
 }
 
 TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {

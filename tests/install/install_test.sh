@@ -7,7 +7,8 @@
 # folder of replacement art win, file by file.
 #
 # The desktop entry and its AppStream metainfo must pass their validators
-# (appstreamcli: no error or warning), and the version --version prints
+# (appstreamcli: no error or warning), the entry ask for failures in a
+# message box, and the version --version prints
 # must be the one the manual pages and the metainfo's newest release name.
 #
 # CMAKE, DESKTOP_FILE_VALIDATE, GROFF and APPSTREAMCLI name the programs it
@@ -36,8 +37,14 @@ done
 for file in data/gfx.dat data/logo.dat data/texts.dat music/music.xm; do
     cmp -s "$source/$file" "$usr/share/orvanelle/$file" || fail "installed $file differs"
 done
-"$DESKTOP_FILE_VALIDATE" "$usr/share/applications/example.orvanelle.Orvanelle.desktop" ||
-    fail "desktop entry"
+entry="$usr/share/applications/example.orvanelle.Orvanelle.desktop"
+"$DESKTOP_FILE_VALIDATE" "$entry" || fail "desktop entry"
+# Started from the menu, no one reads standard error: every way the entry
+# starts the demo asks for failures in a message box too.
+while IFS= read -r exec; do
+    [[ "$exec" == *" --message-box"* ]] || fail "desktop entry starts without --message-box: $exec"
+done < <(grep '^Exec=' "$entry")
+[[ "$(grep -c '^Exec=' "$entry")" == 2 ]] || fail "desktop entry: not its two Exec lines"
 metainfo="$usr/share/metainfo/example.orvanelle.Orvanelle.metainfo.xml"
 # Pedantic hints and infos are shown in the log but pass (the id's
 # top-level domain is a placeholder, which appstreamcli notes as an info).

@@ -3,24 +3,31 @@
 // and run under Wine from the Linux build: the demo on a virtual X server
 // of its own, compared with the Linux capture; the capture tool's PNGs
 // against Linux's, byte for byte, from a folder whose name has a space and
-// a letter outside ASCII; the video export with a stand-in encoder; the
-// installer's silent install and uninstall. Wine runs through
+// letters outside ASCII and outside the ANSI code page; every letter of a
+// name, an argument and the environment reaching the system whole without
+// the manifest's UTF-8 code page too, and shown whole on a console; the
+// video export with a stand-in encoder; the installer's silent installs
+// for all users and for one, and their uninstalls. Wine runs through
 // cmake/wine-run: quiet, in the tests' own prefix, CR taken out of its text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "core/utf8_path.h"
 #include "scene_fixture.h"
 #include "x_session.h"
 
@@ -143,6 +150,26 @@ bool focusWindowNamed(const std::string &display, const char *title, double seco
     return false;
 }
 
+// The manifest's code page element, as the programs carry it.
+constexpr std::string_view codePageElement =
+    "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+    "</activeCodePage>";
+
+// A copy of program whose manifest says nothing of the code page: the
+// element becomes a comment of its length, in place, so that the resource
+// keeps its size and the manifest still parses. Fails the test when the
+// program does not carry the element once.
+void copyWithoutCodePage(const fs::path &program, const fs::path &copy) {
+    std::string bytes = slurp(program);
+    const std::size_t at = bytes.find(codePageElement);
+    ASSERT_NE(at, std::string::npos) << program;
+    ASSERT_EQ(bytes.find(codePageElement, at + 1), std::string::npos) << program;
+    const std::string comment = "<!--" + std::string(codePageElement.size() - 7, ' ') + "-->";
+    bytes.replace(at, comment.size(), comment);
+    std::ofstream(copy, std::ios::binary) << bytes;
+    fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
+}
+
 class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -159,24 +186,35 @@ class WindowsTest : public ::testing::Test {
         if (!run.outputPath.empty()) fs::remove(run.outputPath);
         stopVirtualScreen(screen);
         fs::remove_all(workDir);
-        // Wine's desktop process belongs to the X server (or none) of the
-        // first program that started it in the prefix, and its server lingers
-        // a few seconds after the last one ends: the next test waits for it
-        // to be gone, so that it starts on its own server. The tests hold a
-        // lock of CTest's so that none runs beside another.
+        // The tests hold a lock of CTest's so that none runs beside another.
+        waitForWine();
+    }
+
+    // Wine's desktop process belongs to the X server (or none) of the first
+    // program that started it in the prefix, and its server lingers a few
+    // seconds after the last one ends: waits for it to be gone, so that the
+    // next program starts on its own server.
+    static void waitForWine() {
         std::system(
             ("WINEPREFIX=" + quoted(winePrefix().string()) + " " + quoted(WINESERVER) + " -w")
                 .c_str());
     }
 
     // The programs and their files as the zip unpacks them, in a folder
-    // named as a Windows user's downloads may be: a space, a letter
-    // outside ASCII. Returns the folder.
-    fs::path unpackedFolder() {
-        const fs::path folder = workDir / "Zoë" / "orvanelle 1.0";
+    // named as a Windows user's downloads may be: a space, a letter of the
+    // ANSI code page outside ASCII (ë) and one outside it too (Ω). With
+    // codePage false, the programs' manifests have their UTF-8 code page
+    // taken out, as on a Windows older than 10 1903, which ignores it.
+    // Returns the folder.
+    fs::path unpackedFolder(bool codePage = true) {
+        const fs::path folder = workDir / "Zoë Ω" / "orvanelle 1.0";
         fs::create_directories(folder);
-        for (const char *program : {"orvanelle.exe", "orvanelle-capture.exe"})
-            fs::copy_file(windowsBin / program, folder / program);
+        for (const char *program : {"orvanelle.exe", "orvanelle-capture.exe"}) {
+            if (codePage)
+                fs::copy_file(windowsBin / program, folder / program);
+            else
+                copyWithoutCodePage(windowsBin / program, folder / program);
+        }
         fs::copy(fs::path(ORVANELLE_SOURCE_DIR) / "data", folder / "data",
                  fs::copy_options::recursive);
         fs::copy(fs::path(ORVANELLE_SOURCE_DIR) / "music", folder / "music",
@@ -187,13 +225,16 @@ class WindowsTest : public ::testing::Test {
     // Starts the server and the demo from folder, in workDir (where no
     // files are, so it finds them beside itself), with SDL's software
     // renderer, and waits for its window; returns it.
-    unsigned long startDemo(const fs::path &folder, const std::vector<std::string> &arguments) {
+    unsigned long startDemo(const fs::path &folder, const std::vector<std::string> &arguments,
+                            const std::vector<std::string> &environment = {}) {
         screen = startVirtualScreen(screenWide, screenTall);
         if (screen.pid <= 0) return 0;
         std::vector<std::string> all{(folder / "orvanelle.exe").string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables{"SDL_RENDER_DRIVER=software"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
         run = ::startDemo(WINE_RUN, workDir.string(), screen.display, false, all, "/dev/null",
-                          {"SDL_RENDER_DRIVER=software"});
+                          variables);
         if (!focusWindowNamed(screen.display, "Orvanelle", windowWait)) return 0;
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
@@ -283,6 +324,81 @@ TEST_F(WindowsTest, CapturedPngsAreByteForByteLinuxs) {
               compared);
 }
 
+// Without the manifest's UTF-8 code page, as on a Windows older than 10
+// 1903, the system's narrow calls would take the ANSI code page, which
+// has no Ω: the programs still get every letter of their folder, their
+// arguments and their environment through its wide calls. The capture
+// tool finds its pictures beside itself and writes into the folder its
+// command line names; the demo names an unknown option as it was given
+// and writes the renderer's report where the environment says.
+TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
+    const fs::path folder = unpackedFolder(false);
+    const WineRun capture = runWine(workDir, folder / "orvanelle-capture.exe",
+                                    {"--frames", "1600", "--out", "kuvat Ω é"});
+    ASSERT_EQ(capture.status, 0) << capture.err;
+    ASSERT_TRUE(linuxCapture("1600", workDir / "linux"));
+    const std::string png = slurp(workDir / "kuvat Ω é" / frameName(1600));
+    EXPECT_FALSE(png.empty());
+    EXPECT_TRUE(png == slurp(workDir / "linux" / frameName(1600)));
+
+    const WineRun bad = runWine(workDir, folder / "orvanelle.exe", {"--Ωmega-é"}, {"DISPLAY="});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--Ωmega-é"), std::string::npos) << bad.err;
+
+    // A Unix path: the working folder is on Wine's drive Z:, whose root is /.
+    const fs::path report = workDir / "raportti Ω" / "renderer.txt";
+    fs::create_directories(report.parent_path());
+    waitForWine();
+    ASSERT_NE(
+        startDemo(folder, {"--window", "--mute"}, {"ORVANELLE_REPORT_RENDERER=" + report.string()}),
+        0u)
+        << demoOutput(run);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0) << demoOutput(run);
+    // A text file, written as Windows writes them.
+    EXPECT_EQ(slurp(report), "renderer software\r\nwindow 640x480\r\n");
+}
+
+// On a console the programs' words show as the letters they are. A console
+// shows narrow bytes in a code page of its own (437 under Wine, whatever the
+// program's manifest says), where UTF-8's two bytes of Ω would come out as
+// two other letters (Î©). Wine gives a program started from a terminal a
+// console of its own, the demo (a GUI program, which attaches to it) too:
+// script gives them a terminal. Each message names what it was given.
+TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
+    if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
+    const fs::path folder = unpackedFolder();
+    std::ofstream(workDir / "Ω.txt") << "not a folder";
+    struct Case {
+        const char *program;
+        const char *arguments;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"orvanelle-capture.exe", "--frames 0 --out Ω.txt", "Ω.txt"},
+        {"orvanelle.exe", "--Ωmega-é", "--Ωmega-é"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string inner = "cd " + quoted(workDir.string()) + " && " + quoted(WINE_RUN) +
+                                  " " + quoted((folder / c.program).string()) + " " + c.arguments;
+        const std::string command = "LC_ALL=C.UTF-8 DISPLAY= " + quoted(SCRIPT_PROGRAM) + " -qec " +
+                                    quoted(inner) + " /dev/null 2>&1";
+        std::string shown;
+        if (std::FILE *pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                shown.append(buffer, got);
+            pclose(pipe);
+        }
+        // Wine's console draws with the terminal's escape sequences, and may
+        // move the cursor where a space would be: only the name is looked for.
+        shown = std::regex_replace(shown, std::regex("\x1b\\[[?0-9;]*[A-Za-z]|\r"), "");
+        EXPECT_NE(shown.find("error"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.named), std::string::npos) << shown;
+    }
+}
+
 // The lines of the stand-in's record: its arguments, then "bytes N".
 std::vector<std::string> recordLines(const fs::path &record) {
     std::istringstream in(slurp(record));
@@ -342,43 +458,151 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
     EXPECT_TRUE(left.empty()) << "left behind:" << left;
 }
 
-// The installer installs silently where /D= says, with the licence texts of
-// the libraries linked in, a Start-menu entry and an uninstaller, and the
-// uninstaller removes it all silently again.
-TEST_F(WindowsTest, InstallerInstallsAndUninstallsSilently) {
-    const fs::path drive = winePrefix() / "drive_c";
-    const std::string name = "orvanelle-install-test-" + std::to_string(getpid());
-    const fs::path installed = drive / name;
-    fs::remove_all(installed);
-    const WineRun install = runWine(workDir, WINDOWS_SETUP, {"/S", "/D=C:\\" + name});
-    ASSERT_EQ(install.status, 0) << install.err;
-    for (const char *file : {"orvanelle.exe", "orvanelle-capture.exe", "data/gfx.dat",
-                             "music/music.xm", "README.txt", "LICENSE.txt", "licences/SDL2.txt",
-                             "licences/libopenmpt.txt", "licences/libpng.txt", "licences/zlib.txt",
-                             "licences/gcc-runtime.txt", "licences/mingw-w64.txt", "Uninstall.exe"})
-        EXPECT_TRUE(fs::is_regular_file(installed / file)) << file;
-    bool shortcut = false;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(
-             drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu",
-             fs::directory_options::skip_permission_denied))
-        if (entry.path().filename() == "Orvanelle.lnk") shortcut = true;
-    EXPECT_TRUE(shortcut) << "no Start-menu entry";
-    // Listed under the installed programs, with its uninstaller.
-    const std::string listing =
-        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanelle";
-    const WineRun listed = runWine(workDir, "reg", {"query", listing});
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    EXPECT_NE(listed.out.find("C:\\" + name + "\\Uninstall.exe"), std::string::npos) << listed.out;
+// The lines of a program's standard output.
+std::vector<std::string> outputLines(const std::string &out) {
+    std::istringstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
-    // The uninstaller copies itself away and runs from there: wait for it.
-    const WineRun uninstall = runWine(workDir, installed / "Uninstall.exe", {"/S"});
-    EXPECT_EQ(uninstall.status, 0) << uninstall.err;
-    for (int i = 0; i < 300 && fs::exists(installed / "orvanelle.exe"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(installed / "orvanelle.exe"));
-    EXPECT_FALSE(fs::exists(installed / "data"));
-    EXPECT_NE(runWine(workDir, "reg", {"query", listing}).status, 0) << "still listed";
-    fs::remove_all(installed);
+// A registry key and its values as reg export writes them (UTF-16, which
+// reg query's output is not: it has the console's code page), in UTF-8;
+// empty when there is no such key.
+std::string registryKey(const fs::path &workDir, const std::string &key) {
+    const fs::path file = workDir / "key.reg";
+    fs::remove(file);
+    if (runWine(workDir, "reg", {"export", key, file.string(), "/y"}).status != 0) return {};
+    const std::string bytes = slurp(file);
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+    return utf8Name(fs::path(text));
+}
+
+// path as a .reg file writes it in a value: each backslash doubled.
+std::string regValue(std::string path) {
+    std::string out;
+    for (const char c : path)
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+struct InstallCase {
+    const char *name;
+    bool allUsers;
+    const char *mode;   // the installer's option
+    const char *folder; // /D='s, or null for the default
+};
+
+// Each install, silent: for all users into Program Files, or for the user
+// alone into the user's own programs folder (as on Windows, where that
+// needs no administrator), or where /D= says, a folder named with a letter
+// outside the ANSI code page. The files are there, the
+// installed programs' list of the same users names the uninstaller and
+// the folder, and the other users' list does not; the Start menu of the
+// same users has a folder named Orvanelle with two entries, the demo full
+// screen and in a window, each starting in the install's folder. The
+// uninstaller, run silently, takes all of that away and leaves no registry
+// key behind, empty or not (the installers before these left the vendor's
+// key).
+TEST_F(WindowsTest, InstallerInstallsForAllUsersOrOneUserAndUninstallsWithoutATrace) {
+    const WineRun known = runWine(
+        workDir, "cmd",
+        {"/c", "echo %ProgramW6432%&echo %ProgramData%&echo %LOCALAPPDATA%&echo %APPDATA%"});
+    const std::vector<std::string> folders = outputLines(known.out);
+    ASSERT_EQ(folders.size(), 4u) << known.out << known.err;
+    const std::string programFiles = folders[0], programData = folders[1];
+    const std::string localAppData = folders[2], appData = folders[3];
+    // Where a path of the prefix's drive C: is on Linux.
+    const fs::path drive = winePrefix() / "drive_c";
+    auto onLinux = [&](std::string path) {
+        EXPECT_EQ(path.rfind("C:\\", 0), 0u) << path;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return drive / utf8Path(path.substr(3));
+    };
+    const std::string listing =
+        "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanelle";
+    // Without a space: Wine quotes an argument that has one, and NSIS takes
+    // /D= only unquoted.
+    const std::string ownFolder = "C:\\orvanelle-install-test-" + std::to_string(getpid()) + "-Ω";
+
+    const InstallCase cases[] = {
+        {"for all users", true, "/AllUsers", nullptr},
+        {"for this user alone", false, "/CurrentUser", nullptr},
+        {"for this user alone, where /D= says", false, "/CurrentUser", ownFolder.c_str()},
+    };
+    for (const InstallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.folder     ? std::string(c.folder)
+                                   : c.allUsers ? programFiles + "\\Orvanelle"
+                                                : localAppData + "\\Programs\\Orvanelle";
+        const std::string menu = (c.allUsers ? programData : appData) +
+                                 "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvanelle";
+        const std::string root = c.allUsers ? "HKLM" : "HKCU";
+        const std::string otherRoot = c.allUsers ? "HKCU" : "HKLM";
+        // What a run cut short may have left.
+        fs::remove_all(onLinux(folder));
+        fs::remove_all(onLinux(menu));
+        for (const std::string &anyRoot : {root, otherRoot})
+            runWine(workDir, "reg", {"delete", anyRoot + listing, "/f"});
+        std::vector<std::string> options{"/S", c.mode};
+        if (c.folder) options.push_back(std::string("/D=") + c.folder);
+        const WineRun install = runWine(workDir, WINDOWS_SETUP, options);
+        ASSERT_EQ(install.status, 0) << install.err;
+
+        for (const char *file :
+             {"orvanelle.exe", "orvanelle-capture.exe", "data/gfx.dat", "music/music.xm",
+              "README.txt", "LICENSE.txt", "licences/SDL2.txt", "licences/libopenmpt.txt",
+              "licences/libpng.txt", "licences/zlib.txt", "licences/gcc-runtime.txt",
+              "licences/mingw-w64.txt", "Uninstall.exe"})
+            EXPECT_TRUE(fs::is_regular_file(onLinux(folder) / file)) << file;
+        const std::string listed = registryKey(workDir, root + listing);
+        EXPECT_NE(listed.find("\"InstallLocation\"=\"" + regValue(folder) + "\""),
+                  std::string::npos)
+            << listed;
+        EXPECT_NE(listed.find("\"UninstallString\"=\"\\\"" + regValue(folder) +
+                              "\\\\Uninstall.exe\\\"\""),
+                  std::string::npos)
+            << listed;
+        EXPECT_EQ(registryKey(workDir, otherRoot + listing), "")
+            << "listed for the other users too";
+
+        std::vector<std::string> entries;
+        std::error_code noMenu;
+        for (const fs::directory_entry &entry : fs::directory_iterator(onLinux(menu), noMenu))
+            entries.push_back(utf8Name(entry.path().filename()));
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries,
+                  (std::vector<std::string>{"Orvanelle (in a window).lnk", "Orvanelle.lnk"}));
+        for (const auto &[entry, arguments] :
+             {std::pair<std::string, std::string>{"Orvanelle.lnk", ""},
+              {"Orvanelle (in a window).lnk", "--window"}}) {
+            SCOPED_TRACE(entry);
+            const WineRun shortcut =
+                runWine(workDir, SHORTCUT_READER, {(onLinux(menu) / entry).string()});
+            EXPECT_EQ(shortcut.status, 0) << shortcut.err;
+            EXPECT_EQ(outputLines(shortcut.out),
+                      (std::vector<std::string>{folder + "\\orvanelle.exe", arguments, folder}));
+        }
+
+        // The uninstaller copies itself away and runs from there: wait for it.
+        const WineRun uninstall = runWine(workDir, onLinux(folder) / "Uninstall.exe", {"/S"});
+        EXPECT_EQ(uninstall.status, 0) << uninstall.err;
+        for (int i = 0; i < 300 && fs::exists(onLinux(folder)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(onLinux(folder))) << "the install's folder is left";
+        EXPECT_FALSE(fs::exists(onLinux(menu))) << "the Start menu's folder is left";
+        EXPECT_NE(runWine(workDir, "reg", {"query", root + listing}).status, 0) << "still listed";
+        for (const std::string &anyRoot : {root, otherRoot})
+            EXPECT_NE(
+                runWine(workDir, "reg", {"query", anyRoot + "\\Software\\The Orvanelle authors"})
+                    .status,
+                0)
+                << "a key left in " << anyRoot;
+        fs::remove_all(onLinux(folder));
+    }
 }
 
 } // namespace

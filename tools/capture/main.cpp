@@ -32,12 +32,13 @@
 #include "command/command_line.h"
 #include "core/utf8_path.h"
 #include "picture_size.h"
+#include "platform/system_text.h"
 #include "timeline/frame_list.h"
 #include "video.h"
 
 namespace {
 int fail(const std::string &message, int status = exitStatus::failed) {
-    std::fprintf(stderr, "orvanelle-capture: error: %s\n", message.c_str());
+    printText(stderr, "orvanelle-capture: error: %s\n", message.c_str());
     return status;
 }
 

@@ -18,6 +18,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/system_text.h"
+
 namespace exitStatus {
 constexpr int done = 0;
 constexpr int failed = 1;
@@ -28,34 +30,37 @@ constexpr int badUsage = 2;
 // printed on standard output has not all been written.
 inline int finishOutput(const std::string &program, int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.c_str(),
-                 std::strerror(errno ? errno : EIO));
+    printText(stderr, "%s: cannot write to standard output: %s\n", program.c_str(),
+              std::strerror(errno ? errno : EIO));
     return exitStatus::failed;
 }
 
-// Reads the command line into app, which has --version added (the
-// project's version) and is named after its program. -1 when the work is
+// Reads the command line (main's argc and argv, as the system gives them:
+// on Windows the wide command line, system_text.h) into app, which has
+// --version added (the project's version) and is named after its program.
+// -1 when the work is
 // to go on; else the status to end with now: done after the help or the
 // version, or failed when they could not be written; badUsage after one
 // error line for anything CLI11 refuses.
-inline int readCommandLine(CLI::App &app, int argc, const char *const *argv) {
+inline int readCommandLine(CLI::App &app, int argc, char **argv) {
     const std::string program = app.get_name();
     app.set_version_flag("--version", program + " " ORVANELLE_VERSION);
+    const ProgramArguments arguments(argc, argv);
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.count(), arguments.values());
         return -1;
     } catch (const CLI::CallForHelp &) {
-        std::fputs(app.help().c_str(), stdout);
+        writeText(stdout, app.help());
         return finishOutput(program, exitStatus::done);
     } catch (const CLI::CallForVersion &e) {
-        std::printf("%s\n", e.what());
+        writeText(stdout, std::string(e.what()) + "\n");
         return finishOutput(program, exitStatus::done);
     } catch (const CLI::ParseError &e) {
         // One line: CLI11's messages may carry a line break of their own.
         std::string what = e.what();
         for (char &c : what)
             if (c == '\n') c = ' ';
-        std::fprintf(stderr, "%s: error: %s\n", program.c_str(), what.c_str());
+        printText(stderr, "%s: error: %s\n", program.c_str(), what.c_str());
         return exitStatus::badUsage;
     }
 }

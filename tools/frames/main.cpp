@@ -12,11 +12,11 @@
 // parked far above the screen before each pass, so the pass itself is the
 // demo's own and only the dots are missing.
 //
-// It needs nothing but the scene, CLI11 (headers only) and the C library, so
-// the same source runs natively and under Node as WebAssembly, and the two
-// can be compared frame for frame. Exit statuses as every tool's
-// (command/command_line.h): 1 when a file or the digests cannot be
-// written, 2 on a bad command line.
+// It needs nothing but the scene, CLI11 (headers only), the C library and
+// the system's text (platform/system_text.h), so the same source runs
+// natively and under Node as WebAssembly, and the two can be compared frame
+// for frame. Exit statuses as every tool's (command/command_line.h): 1 when
+// a file or the digests cannot be written, 2 on a bad command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +26,9 @@
 
 #include "command/command_line.h"
 #include "core/frame.h"
+#include "core/utf8_path.h"
 #include "effects/birds.h"
+#include "platform/system_text.h"
 #include "timeline/run.h"
 
 namespace {
@@ -55,8 +57,8 @@ std::uint64_t digestFrame() {
 bool writeFrame(const std::string &folder, int frame) {
     toRgba(pixel, screenPixels, rgba);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05d.rgba", frame);
-    std::FILE *file = std::fopen((folder + name).c_str(), "wb");
+    std::snprintf(name, sizeof name, "frame-%05d.rgba", frame);
+    std::FILE *file = openFile(utf8Path(folder) / name, "wb");
     if (!file) return false;
     const bool whole = std::fwrite(rgba, 1, sizeof rgba, file) == sizeof rgba;
     return std::fclose(file) == 0 && whole;
@@ -82,7 +84,7 @@ int main(int argc, char **argv) {
     const std::optional<FrameList> frames =
         error.empty() ? parseFrameList(listText, &error) : std::nullopt;
     if (!frames) {
-        std::fprintf(stderr, "orvanelle-frames: error: %s\n", error.c_str());
+        printText(stderr, "orvanelle-frames: error: %s\n", error.c_str());
         return exitStatus::badUsage;
     }
 
@@ -99,8 +101,7 @@ int main(int argc, char **argv) {
             return true;
         }
         if (writeFrame(out, drawn)) return true;
-        std::fprintf(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn,
-                     out.c_str());
+        printText(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn, out.c_str());
         return false;
     };
     if (!runFrames(run.state, *frames, prepare, give)) return exitStatus::failed;

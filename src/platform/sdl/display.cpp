@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 
+#include "platform/alert.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/quiet.h"
@@ -54,10 +55,23 @@ void leave() {
     closeAndExit(0);
 }
 
+// A failure that ends the run: the window and the exit step go before it is
+// said, so that nothing of the run (the song, or a thread that a message
+// box's process would inherit mid-step) goes on under its box.
+void sayFailure(const char *what) {
+    const char *line = fatalLine(what);
+    closeWindow();
+    if (exitStep) exitStep();
+    alertFatal(line);
+}
+
 // When neither mode can be made, the run ends with status 1, as when the
 // display does not open.
 void switchMode() {
-    if (!switchWindowMode()) closeAndExit(1);
+    if (!switchWindowMode()) {
+        sayFailure("the display could not be made again in either mode");
+        std::exit(1);
+    }
     reportChoice();
     redrawDue = true;
 }
@@ -67,7 +81,10 @@ void switchMode() {
 // once. When no window can be made the run ends as a failed switch does.
 void giveWay(const std::uint32_t *buffer) {
     reportGiveWay();
-    if (!remakeWindow()) closeAndExit(1);
+    if (!remakeWindow()) {
+        sayFailure("the display could not be made again for the window's surface");
+        std::exit(1);
+    }
     reportChoice();
     redrawFrame(buffer);
 }
@@ -144,8 +161,7 @@ int ptc_open(const char *title, int width, int height) {
     bool opened = openWindow(title);
     restoreStderr(saved);
     if (!opened) {
-        reportOpenFailure(windowMonitorMissing());
-        closeWindow();
+        sayFailure("the display did not open");
         stopVideo();
         return 0;
     }

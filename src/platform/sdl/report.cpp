@@ -6,10 +6,13 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "core/utf8_path.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window.h"
+#include "platform/system_text.h"
 
 namespace {
 
@@ -28,38 +31,39 @@ void reportChoice() {
     int width = 0, height = 0;
     SDL_GetWindowSize(openedWindow(), &width, &height);
     const PictureFit &fit = presenterFit();
-    std::fprintf(stderr,
-                 "orvanelle: display: %s on monitor %d, %dx%d, renderer %s; picture %dx%d, "
-                 "%s; paced by %s\n",
-                 windowed() ? "window" : "full screen", windowMonitor(), width, height,
-                 presenterName(), fit.width, fit.height, presenterMethod(),
-                 presenterVsync() ? "the clock, page flips judged as they come" : "the clock");
+    printText(stderr,
+              "orvanelle: display: %s on monitor %d, %dx%d, renderer %s; picture %dx%d, "
+              "%s; paced by %s\n",
+              windowed() ? "window" : "full screen", windowMonitor(), width, height,
+              presenterName(), fit.width, fit.height, presenterMethod(),
+              presenterVsync() ? "the clock, page flips judged as they come" : "the clock");
 }
 
 void reportGiveWay() {
     if (!verbose) return;
     const JudgedSpan &span = presenterShortfall();
     const int rate = shownRateTenths(span);
-    std::fprintf(stderr,
-                 "orvanelle: display: renderer %s cannot keep up: %d.%d frames a second over "
-                 "%.1f s, %d%% of it drawing and presenting; the window's surface from now on\n",
-                 presenterName(), rate / 10, rate % 10, double(span.time) / 1e9, pathPercent(span));
+    printText(stderr,
+              "orvanelle: display: renderer %s cannot keep up: %d.%d frames a second over "
+              "%.1f s, %d%% of it drawing and presenting; the window's surface from now on\n",
+              presenterName(), rate / 10, rate % 10, double(span.time) / 1e9, pathPercent(span));
 }
 
-void reportOpenFailure(bool monitorMissing) {
-    if (verbose || monitorMissing)
-        std::fprintf(stderr, "orvanelle: the display did not open: %s\n", SDL_GetError());
+const char *fatalLine(const char *what) {
+    static char line[512];
+    std::snprintf(line, sizeof line, "%s: %s", what, SDL_GetError());
+    return line;
 }
 
 void reportRenderer() {
-    const char *path = std::getenv(reportVariable);
-    if (!path || !*path) return;
+    const std::optional<std::string> path = environmentText(reportVariable);
+    if (!path || path->empty()) return;
     const char *name = presenterName();
     if (!*name) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(openedWindow(), &width, &height);
-    if (std::FILE *file = std::fopen(path, "w")) {
+    if (std::FILE *file = openFile(utf8Path(*path), "w")) {
         std::fprintf(file, "renderer %s\nwindow %dx%d\n", name, width, height);
         std::fclose(file);
     }

@@ -56,14 +56,16 @@ TEST(ClockTest, PacerOnItLetsNoFrameThroughBeforeItsSlot) {
     Pacer pacer;
     // Half a second of frames: frame n on the grid goes at or after the
     // grid's origin + n / 60 s, so the frames of any span cannot come
-    // faster than 60 a second (a minute holds no more than 3,600).
+    // faster than 60 a second (a minute holds no more than 3,600). A stall
+    // of the machine (a loaded sanitizer build) starts a new grid, so each
+    // frame is held to its place on the grid it went out on.
     constexpr int frames = 30;
     waitForFrame(pacer, clock);
     const std::int64_t first = monotonicNow();
     for (int n = 1; n < frames; ++n) {
         waitForFrame(pacer, clock);
         const std::int64_t shown = monotonicNow();
-        ASSERT_GE(shown, frameDeadline(pacer, n)) << "frame " << n;
+        ASSERT_GE(shown, frameDeadline(pacer, pacer.gone)) << "frame " << n;
     }
     EXPECT_GE(monotonicNow() - first, frameDeadline(pacer, frames - 1) - frameDeadline(pacer, 0));
 }

@@ -46,6 +46,17 @@ int ignoreXError(Display *, XErrorEvent *) {
     return 0;
 }
 
+// Whether window's WM_NAME is title, in Latin-1 or UTF-8 alike: SDL's
+// message box writes its title as UTF-8, which XFetchName passes over.
+bool namedAs(Display *x, Window window, const char *title) {
+    XTextProperty name{};
+    if (!XGetWMName(x, window, &name) || !name.value) return false;
+    const bool same = name.format == 8 && name.nitems == std::strlen(title) &&
+                      std::memcmp(name.value, title, name.nitems) == 0;
+    XFree(name.value);
+    return same;
+}
+
 // Returns the viewable top-level window named title, or 0.
 Window findWindow(Display *x, const char *title) {
     Window root = DefaultRootWindow(x);
@@ -55,15 +66,10 @@ Window findWindow(Display *x, const char *title) {
     Window found = 0;
     if (!XQueryTree(x, root, &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        char *name = nullptr;
-        if (XFetchName(x, children[i], &name) && name) {
-            XWindowAttributes attributes{};
-            if (std::strcmp(name, title) == 0 &&
-                XGetWindowAttributes(x, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
+        XWindowAttributes attributes{};
+        if (namedAs(x, children[i], title) && XGetWindowAttributes(x, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
     }
     if (children) XFree(children);
     return found;
@@ -215,6 +221,26 @@ unsigned long waitForWindow(const std::string &display, const char *title, doubl
     if (!focused(found)) found = 0;
     XCloseDisplay(x);
     return found;
+}
+
+unsigned long waitForShownWindow(const std::string &display, const char *title, double seconds) {
+    XSetErrorHandler(ignoreXError);
+    Display *x = XOpenDisplay(display.c_str());
+    if (!x) return 0;
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    Window found = 0;
+    while ((found = findWindow(x, title)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XCloseDisplay(x);
+    return found;
+}
+
+// waitid leaves the child to be reaped by waitForExit.
+bool stillRunning(const DemoRun &run) {
+    if (run.pid <= 0) return false;
+    siginfo_t info{};
+    return waitid(P_PID, id_t(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 WindowBox windowBox(const std::string &display, unsigned long window) {

@@ -46,6 +46,14 @@ std::string demoOutput(const DemoRun &run);
 // the input focus; returns its id or 0.
 unsigned long waitForWindow(const std::string &display, const char *title, double seconds);
 
+// Waits up to seconds for a viewable top-level window named title, focused
+// or not (a message box takes no focus without a window manager); returns
+// its id or 0.
+unsigned long waitForShownWindow(const std::string &display, const char *title, double seconds);
+
+// Whether the child is still running: neither ended nor reaped.
+bool stillRunning(const DemoRun &run);
+
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0; // on the screen; width 0 if unknown
 };

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// system_text.cpp - printText over each system's writeText; see system_text.h.
+#include "platform/system_text.h"
+
+#include <cstdarg>
+
+void printText(std::FILE *stream, const char *format, ...) {
+    // Messages of a line or two fit without the heap.
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length >= 0 && std::size_t(length) < sizeof line) {
+        writeText(stream, std::string_view(line, std::size_t(length)));
+    } else if (length >= 0) {
+        std::string text(std::size_t(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.pop_back();
+        writeText(stream, text);
+    }
+    va_end(again);
+}
