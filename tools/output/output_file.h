@@ -14,15 +14,15 @@
 //    exclusively, which is removed when the file is dropped, and on SIGINT,
 //    SIGTERM or SIGHUP (interruption.h).
 // publish() puts it in place: its bytes on the disk first (fsync), then one
-// rename over the name (on Linux after a link of /proc/self/fd/N to a
-// hidden name, since a link cannot replace a file and linking the
-// descriptor itself needs a capability users lack), then the folder on the
-// disk too, so that after a crash the name holds the old file or the whole
-// new one. On Windows: FlushFileBuffers, then MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH. Whatever stood under
-// the name stays as it was until then, and for good when anything fails.
-// Two runs writing one name each write their own file; the name ends as
-// one of them, whole.
+// rename over the name, then the folder on the disk too, so that after a
+// crash the name holds the old file or the whole new one. A file without a
+// name is given one by a link of /proc/self/fd/N (linking the descriptor
+// itself needs a capability users lack on older kernels): straight to its
+// name when nothing holds that yet, else to a hidden name first, since a
+// link cannot replace a file, and then the rename. On Windows: FlushFileBuffers, then MoveFileExW
+// with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH. Whatever stood under the name stays as
+// it was until then, and for good when anything fails. Two runs writing one name each write their
+// own file; the name ends as one of them, whole.
 //
 // Each failure is one line naming the file and the system's reason:
 // "cannot write out/frame-00001.png: No space left on device".

@@ -128,6 +128,16 @@ bool OutputFile::publish(std::string *error) {
     // Some file systems (NFS) report a full disk or a lost server only here.
     if (fsync(int(handle)) != 0) return fail(errno);
     const int dir = int(folder);
+    // A name nothing holds yet takes the file in one step, with no moment
+    // under a hidden name for a SIGKILL to leave behind; one that holds a
+    // file (EEXIST) needs the hidden name and the rename over it.
+    if (temporary.empty() && linkat(AT_FDCWD, procPath(int(handle)).c_str(), dir,
+                                    target.filename().c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        fsync(dir);
+        discard();
+        return true;
+    }
+    if (temporary.empty() && errno != EEXIST) return fail(errno);
     if (temporary.empty()) {
         for (int tries = 0; temporary.empty(); ++tries) {
             const fs::path name = hiddenName(target.filename().native(), randomForName());
