@@ -53,17 +53,36 @@ installPackages() {
 installPackageNames() {
     (($# == 0)) && return 0
     echo "Installing: $*" >&2
-    local sudo=()
-    if ((EUID != 0)); then
-        command -v sudo >/dev/null || { echo "error: need root or sudo to install $*" >&2; exit 1; }
-        sudo=(sudo)
-    fi
+    ((EUID == 0)) || command -v sudo >/dev/null ||
+        { echo "error: need root or sudo to install $*" >&2; exit 1; }
     # Another install running beside this one (a second script, a desktop's
     # updater) holds dpkg's lock: wait for it rather than fail at once.
     local wait=(-o DPkg::Lock::Timeout=600)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -q >&2
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -q \
+    asRoot env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -q >&2
+    asRoot env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -q \
         --no-install-recommends "$@" >&2
+}
+
+# addArchitecture ARCH : makes dpkg install packages of the Debian
+# architecture ARCH (arm64) beside the machine's own, when it does not yet.
+# It stays added, so that apt keeps their lists up to date; installPackages
+# updates apt's lists before it installs, which brings in the new ones.
+addArchitecture() {
+    [[ "$1" == "$(dpkg --print-architecture)" ]] && return 0
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    echo "Adding the $1 architecture to dpkg, for its libraries" >&2
+    asRoot dpkg --add-architecture "$1"
+}
+
+# asRoot COMMAND... : runs the command as root, through sudo when this is
+# not root.
+asRoot() {
+    if ((EUID == 0)); then
+        "$@"
+        return
+    fi
+    command -v sudo >/dev/null || { echo "error: need root or sudo for $1" >&2; exit 1; }
+    sudo "$@"
 }
 
 # configurePreset PRESET [cmake options...] : configures the tree of a

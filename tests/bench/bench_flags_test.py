@@ -6,6 +6,9 @@ the terminal keeps the console table and the ratios, and repetitions
 reported as the aggregates asked for.
 
     bench_flags_test.py BENCH   (run in the checkout, which holds data/ and music/)
+
+A BENCH built for another processor runs under ORVANELLE_EMULATOR when that
+is set (the arm64 build's test).
 """
 import csv
 import io
@@ -17,13 +20,14 @@ import tempfile
 import unittest
 
 BENCH = None
+EMULATOR = [os.environ["ORVANELLE_EMULATOR"]] if os.environ.get("ORVANELLE_EMULATOR") else []
 # The copy (the ratios' baseline) and the flock: the two cheapest runs.
 SHORT = ["--benchmark_filter=memcpy 256000|flock", "--benchmark_min_time=0.01"]
 NAMES = {"memcpy 256000 bytes", "flock alone"}
 
 
 def run(*flags):
-    done = subprocess.run([BENCH, *SHORT, *flags], capture_output=True, text=True, timeout=600)
+    done = subprocess.run([*EMULATOR, BENCH, *SHORT, *flags], capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         raise AssertionError(f"exit status {done.returncode}: {done.stderr}")
     return done.stdout

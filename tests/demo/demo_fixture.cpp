@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/song.h"
+#include "emulator.h"
 #include "scene_fixture.h"
 
 void sleepSeconds(double seconds) {
@@ -56,8 +57,8 @@ std::size_t findSamples(const std::vector<float> &where, const std::vector<float
 }
 
 bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out) {
-    const std::string command = "cd '" + workDir.string() +
-                                "' && '" ORVANELLE_CAPTURE_PATH "' --frames " +
+    const std::string command = "cd '" + workDir.string() + "' && " +
+                                programWords(ORVANELLE_CAPTURE_PATH) + " --frames " +
                                 std::to_string(first) + "-" + std::to_string(last) + " --out '" +
                                 out.string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;

@@ -200,14 +200,23 @@ TEST_P(DemoOnRendererTest, UncoveredPartOfTheScreenShowsThePictureAgain) {
         // Frame rows 20-99 and columns 32-271, lopsided.
         ASSERT_TRUE(coverScreen(screen.display, 32 * blockWidth, 20 * blockHeight, 240 * blockWidth,
                                 80 * blockHeight, 0.3));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Screenshot shot = grabScreen(screen.display, 0, skyRows * blockHeight);
-        ASSERT_TRUE(pressKey(screen.display, "Escape"));
-        EXPECT_EQ(waitForExit(run, exitWait), 0);
-        ASSERT_EQ(shot.width, screenWide);
-        const std::vector<std::uint32_t> shown = frameRowsOnScreen(shot);
+        // Looked at until the sky shows again: how soon it is drawn is the
+        // renderer's and the machine's (software OpenGL under emulation
+        // takes over a second), and only a display that never draws it
+        // again runs out of the wait.
         const std::vector<std::uint32_t> sky(expected.begin(),
                                              expected.begin() + skyRows * frameWidth);
+        std::vector<std::uint32_t> shown;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(windowWait);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const Screenshot shot = grabScreen(screen.display, 0, skyRows * blockHeight);
+            ASSERT_EQ(shot.width, screenWide);
+            shown = frameRowsOnScreen(shot);
+        } while (shown != sky && std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
         int wrong = 0;
         for (std::size_t i = 0; i < sky.size(); ++i)
             if (shown[i] != sky[i] && wrong++ < 5)

@@ -12,8 +12,13 @@
 # must be the one the manual pages and the metainfo's newest release name.
 #
 # CMAKE, DESKTOP_FILE_VALIDATE, GROFF and APPSTREAMCLI name the programs it
-# runs.
+# runs. A build for another processor (arm64) has its programs run under
+# ORVANELLE_EMULATOR when that is set.
 set -euo pipefail
+# run PROGRAM ARGUMENTS... : runs a program of the build.
+run() {
+    ${ORVANELLE_EMULATOR:+"$ORVANELLE_EMULATOR"} "$@"
+}
 build="$1"
 source="$2"
 root="$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-install-XXXXXX")"
@@ -62,7 +67,7 @@ done
 
 # The version needs no display, from anywhere; the manual pages and the
 # metainfo's newest release carry the same.
-printed="$(cd / && "$usr/bin/orvanelle" --version)"
+printed="$(cd / && run "$usr/bin/orvanelle" --version)"
 [[ "$printed" =~ ^orvanelle\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] || fail "--version from /: $printed"
 version="${BASH_REMATCH[1]}"
 for page in orvanelle orvanelle-capture; do
@@ -73,16 +78,16 @@ newest="$(grep -m1 -o '<release version="[^"]*"' "$metainfo")"
 [[ "$newest" == "<release version=\"$version\"" ]] || fail "metainfo's newest release: $newest"
 
 # The checkout's frame, drawn from its own data/.
-(cd "$source" && "$build/bin/orvanelle-capture" --frames 1600 --out "$root/checkout" >/dev/null)
+(cd "$source" && run "$build/bin/orvanelle-capture" --frames 1600 --out "$root/checkout" >/dev/null)
 # The installed tool from /, where there is no data/: the installed files.
-(cd / && "$usr/bin/orvanelle-capture" --frames 1600 --out "$root/installed" >/dev/null) ||
+(cd / && run "$usr/bin/orvanelle-capture" --frames 1600 --out "$root/installed" >/dev/null) ||
     fail "installed capture from /"
 cmp -s "$root/checkout/frame-01600.png" "$root/installed/frame-01600.png" ||
     fail "installed capture differs from the checkout's"
 
 # Moved elsewhere, the install still finds its files.
 mv "$root/dest" "$root/moved"
-(cd / && "$root/moved/usr/bin/orvanelle-capture" --frames 1600 --out "$root/moved-out" >/dev/null)
+(cd / && run "$root/moved/usr/bin/orvanelle-capture" --frames 1600 --out "$root/moved-out" >/dev/null)
 cmp -s "$root/checkout/frame-01600.png" "$root/moved-out/frame-01600.png" ||
     fail "moved install draws another frame"
 
@@ -90,7 +95,7 @@ cmp -s "$root/checkout/frame-01600.png" "$root/moved-out/frame-01600.png" ||
 # so the frame changes, while the logo and captions (frame 4480 shows both)
 # still come installed: emptied there too, the frame changes again.
 capture4480() {
-    (cd "$1" && "$root/moved/usr/bin/orvanelle-capture" --frames 4480 --out "$2" >/dev/null)
+    (cd "$1" && run "$root/moved/usr/bin/orvanelle-capture" --frames 4480 --out "$2" >/dev/null)
 }
 mkdir -p "$root/art/data" "$root/bare/data"
 head -c $((1024 * 128 * 3)) /dev/zero >"$root/art/data/gfx.dat"

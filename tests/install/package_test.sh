@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # package_test.sh BUILD_DIR - packs the build with CPack as scripts/make-deb
 # does, into a temporary folder, and checks the package: its name, its
-# control fields, a Depends of runtime libraries only, its files, and
-# lintian's verdict, its changelog (made from CHANGELOG.md: its newest entry
-# is the package's version) and the licences in its copyright file, each
-# one a Files paragraph names given in full; and that
-# the package is reproducible: packed again a second later, the bytes are the
-# same. CPACK, DPKG_DEB and LINTIAN name the programs it runs.
+# control fields (its architecture that of its programs), a Depends of
+# runtime libraries only, its files, and lintian's verdict, its changelog
+# (made from CHANGELOG.md: its newest entry is the package's version) and
+# the licences in its copyright file, each one a Files paragraph names
+# given in full; and that the package is reproducible: packed again a
+# second later, the bytes are the same. CPACK, DPKG_DEB and LINTIAN name
+# the programs it runs.
 set -euo pipefail
 build="$1"
 out="$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-package-XXXXXX")"
@@ -20,13 +21,12 @@ fail() {
 # The time of the source, as scripts/release sets it from the commit.
 export SOURCE_DATE_EPOCH=1798848000
 "$CPACK" --config "$build/CPackConfig.cmake" -B "$out" -G DEB >/dev/null
-debs=("$out"/orvanelle_*_amd64.deb)
-[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "no single orvanelle_VERSION_amd64.deb"
+debs=("$out"/orvanelle_*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "no single orvanelle_VERSION_ARCH.deb"
 deb="${debs[0]}"
-[[ "$(basename "$deb")" == "orvanelle_$("$DPKG_DEB" -f "$deb" Version)_amd64.deb" ]] ||
-    fail "file name does not carry the version"
-
 field() { "$DPKG_DEB" -f "$deb" "$1"; }
+[[ "$(basename "$deb")" == "orvanelle_$(field Version)_$(field Architecture).deb" ]] ||
+    fail "file name $(basename "$deb") does not carry the version and architecture"
 [[ "$(field Package)" == orvanelle ]] || fail "Package: $(field Package)"
 [[ "$(field Section)" == games ]] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" == *"<"*"@"*">" ]] || fail "Maintainer: $(field Maintainer)"
@@ -54,6 +54,21 @@ done
 
 unpacked="$out/unpacked"
 "$DPKG_DEB" -x "$deb" "$unpacked"
+# The architecture is the programs' processor, read from their ELF header
+# (e_machine, a little-endian 16-bit word at byte 18), whatever machine
+# packed them: a cross build's package must not be named for the builder.
+programs="$(find "$unpacked/usr" -type f -perm -u+x -name 'orvanelle*')"
+[[ -n "$programs" ]] || fail "no programs in the package"
+while read -r program; do
+    machine="$(od -An -tu2 -j18 -N2 "$program" | tr -d ' ')"
+    case "$machine" in
+    62) processor=amd64 ;;
+    183) processor=arm64 ;;
+    *) fail "$program is for machine $machine, which this test does not know" ;;
+    esac
+    [[ "$(field Architecture)" == "$processor" ]] ||
+        fail "Architecture: $(field Architecture), but $(basename "$program") is for $processor"
+done <<<"$programs"
 version="$(field Version)"
 zcat "$unpacked/usr/share/doc/orvanelle/changelog.gz" | head -1 | grep -q "^orvanelle ($version) " ||
     fail "changelog's first entry is not $version"

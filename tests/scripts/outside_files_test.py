@@ -2,10 +2,16 @@
 """Plants faults for scripts/check-outside-files and checks that it names
 each one: a package left out of the lists (the font, a program a test runs,
 a library the build links), a file that no package holds, a font said to be
-in a package that does not hold it; and that what a listed package pulls in
-passes without being listed.
+in a package that does not hold it, a library of another architecture's
+package than the one listed; and that what a listed package pulls in passes
+without being listed.
 
-    outside_files_test.py CHECK BUILD/CMakeCache.txt
+    outside_files_test.py CHECK BUILD/CMakeCache.txt DPKG_ARCHITECTURE MULTIARCH
+
+MULTIARCH is the build's multiarch name (x86_64-linux-gnu, or
+aarch64-linux-gnu for the arm64 build, whose libraries come from the arm64
+packages, NAME:arm64); DPKG_ARCHITECTURE is dpkg-architecture, which turns
+it into Debian's architecture.
 """
 import os
 import subprocess
@@ -13,9 +19,14 @@ import sys
 import tempfile
 import unittest
 
-CHECK = CACHE = None
+CHECK = CACHE = DPKG_ARCHITECTURE = None
 ROOT = None
 ITALIC = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"
+# ":ARCH" after the names of the build's library packages when they are
+# not the machine's own architecture's, else "".
+QUALIFIER = ""
+LISTS = ["packages.txt", "packages-test.txt", "packages-web.txt", "packages-windows.txt",
+         "packages-arm64.txt"]
 
 
 def listed(name):
@@ -43,9 +54,10 @@ class Fixture(unittest.TestCase):
         done = subprocess.run(command, capture_output=True, text=True, timeout=300)
         return done.returncode, done.stdout + done.stderr
 
-    # A cache of the given FILEPATH entries, and a generated file that uses them.
-    def fixtureCache(self, entries):
-        build = os.path.join(self.folder.name, "build")
+    # A cache of the given FILEPATH entries, and a generated file that uses
+    # them, in a build folder of that name.
+    def fixtureCache(self, entries, name="build"):
+        build = os.path.join(self.folder.name, name)
         os.makedirs(build)
         with open(os.path.join(build, "CMakeCache.txt"), "w") as file:
             for name, value in entries.items():
@@ -60,25 +72,27 @@ class LeftOutPackages(Fixture):
     # package pulls in, and a file it holds that the check must then name:
     # a font, programs the tests run, a library's CMake files, a library on
     # the link line.
-    CASES = [
-        ("fonts-dejavu-extra", ITALIC),
-        ("xdotool", "/usr/bin/xdotool"),
-        ("ffmpeg", "/usr/bin/ffprobe"),
-        ("libbenchmark-dev", "/cmake/benchmark"),
-        ("libebur128-dev", "/libebur128.so"),
-    ]
+    # The libraries are the build's architecture's: in the arm64 build, the
+    # machine's own libebur128-dev, still listed, must not stand in for the
+    # arm64 one left out.
+    def cases(self):
+        return [
+            ("fonts-dejavu-extra", ITALIC),
+            ("xdotool", "/usr/bin/xdotool"),
+            ("ffmpeg", "/usr/bin/ffprobe"),
+            ("libbenchmark-dev" + QUALIFIER, "/cmake/benchmark"),
+            ("libebur128-dev" + QUALIFIER, "/libebur128.so"),
+        ]
 
     def test_real_lists_pass(self):
-        status, output = self.check(listed("packages.txt") + listed("packages-test.txt") +
-                                    listed("packages-web.txt") + listed("packages-windows.txt"))
+        status, output = self.check([p for name in LISTS for p in listed(name)])
         self.assertEqual(status, 0, output)
 
     def test_each_left_out_package_is_named_with_its_file(self):
-        everything = (listed("packages.txt") + listed("packages-test.txt") +
-                      listed("packages-web.txt") + listed("packages-windows.txt"))
+        everything = [p for name in LISTS for p in listed(name)]
         with open(CACHE) as cache:
             entries = cache.read()
-        for package, file in self.CASES:
+        for package, file in self.cases():
             with self.subTest(package=package):
                 # A build that left a tier out found none of its programs,
                 # so there is nothing of them for the check to name.
@@ -114,6 +128,23 @@ class PlantedFiles(Fixture):
             file.write("UNUSED_FIND:FILEPATH=/usr/include/zlib.h\n")
         self.assertEqual(self.check(["cmake"], cache, self.write("fonts.h", ""))[0], 0)
 
+    def test_a_library_passes_only_through_its_own_architectures_package(self):
+        # libpng.so of each architecture: the machine's own passes by the
+        # plain name, the arm64 one only by libpng-dev:arm64.
+        native = subprocess.run([DPKG_ARCHITECTURE, "-q", "DEB_HOST_MULTIARCH"],
+                                capture_output=True, text=True, check=True).stdout.strip()
+        arm64 = "/usr/lib/aarch64-linux-gnu/libpng.so"
+        if not os.path.exists(arm64):
+            self.skipTest("libpng-dev:arm64 is not installed (scripts/build-arm64 installs it)")
+        fonts = self.write("fonts.h", "")
+        own = self.fixtureCache({"PNG_LIBRARY": f"/usr/lib/{native}/libpng.so"})
+        self.assertEqual(self.check(["libpng-dev"], own, fonts)[0], 0)
+        other = self.fixtureCache({"PNG_LIBRARY": arm64}, "build-arm64")
+        status, output = self.check(["libpng-dev"], other, fonts)
+        self.assertEqual(status, 1, output)
+        self.assertIn(f"{arm64} (cache entry PNG_LIBRARY) is in libpng-dev:arm64", output)
+        self.assertEqual(self.check(["libpng-dev:arm64"], other, fonts)[0], 0, output)
+
     def test_a_font_said_to_be_in_the_wrong_package(self):
         fonts = self.write("fonts.h", f'FontFile f = {{"{ITALIC}", "fonts-dejavu-core"}};\n')
         status, output = self.check(["fonts-dejavu-core", "fonts-dejavu-extra"],
@@ -123,6 +154,12 @@ class PlantedFiles(Fixture):
 
 
 if __name__ == "__main__":
-    CHECK, CACHE = sys.argv.pop(1), sys.argv.pop(1)
+    CHECK, CACHE, DPKG_ARCHITECTURE = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
+    multiarch = sys.argv.pop(1)
     ROOT = os.path.dirname(os.path.dirname(os.path.abspath(CHECK)))
+    arch = subprocess.run([DPKG_ARCHITECTURE, "-t", multiarch, "-q", "DEB_HOST_ARCH"],
+                          capture_output=True, text=True, check=True).stdout.strip()
+    native = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                            check=True).stdout.strip()
+    QUALIFIER = "" if arch == native else ":" + arch
     unittest.main()

@@ -18,6 +18,7 @@ PROGRAMS = ["orvanelle", "orvanelle-capture", "orvanelle-frames", "orvanelle-ass
             "orvanelle-song"]
 # (script, a command line it must refuse with 2)
 SCRIPTS = [
+    ("build-arm64", ["--bogus"]),
     ("build-web", ["--bogus"]),
     ("build-windows", ["--bogus"]),
     ("check-layers", ["--bogus"]),
@@ -27,6 +28,7 @@ SCRIPTS = [
     ("lint", ["--bogus"]),
     ("make-deb", ["--bogus"]),
     ("make-deb", ["one", "two"]),
+    ("make-deb", ["--arch", "sparc"]),
     ("make-docs-pictures", ["--bogus"]),
     ("make-docs-tables", ["--bogus"]),
     ("pack-tree", ["--bogus"]),

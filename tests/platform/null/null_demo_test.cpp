@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "emulator.h"
 #include "scene_fixture.h"
 #include "temp_dir.h"
 
@@ -43,8 +44,8 @@ int runNullDemo(const std::string &arguments, int frames, const fs::path &out,
                 const fs::path &said) {
     return runCommand("cd '" ORVANELLE_SOURCE_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY "
                       "ORVANELLE_NULL_FRAMES=" +
-                      std::to_string(frames) + " ORVANELLE_NULL_OUT='" + out.string() + "' '" +
-                      NULL_DEMO "' " + arguments + " >'" + said.string() + "' 2>&1");
+                      std::to_string(frames) + " ORVANELLE_NULL_OUT='" + out.string() + "' " +
+                      programWords(NULL_DEMO) + " " + arguments + " >'" + said.string() + "' 2>&1");
 }
 
 std::string readText(const fs::path &path) {
@@ -76,8 +77,8 @@ TEST(NullDemo, ShowsTheFramesTheCaptureToolDraws) {
         ASSERT_EQ(frames.size(), std::size_t(c.count));
 
         const std::string last = std::to_string(c.first + c.count - 1);
-        ASSERT_EQ(runCommand("cd '" ORVANELLE_SOURCE_DIR "' && '" CAPTURE "' --frames " +
-                             std::to_string(c.first) + "-" + last + " --out '" +
+        ASSERT_EQ(runCommand("cd '" ORVANELLE_SOURCE_DIR "' && " + programWords(CAPTURE) +
+                             " --frames " + std::to_string(c.first) + "-" + last + " --out '" +
                              (dir.path / "capture").string() + "' >/dev/null 2>&1"),
                   0);
         for (int n = 0; n < c.count; ++n) {

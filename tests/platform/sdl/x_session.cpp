@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "emulator.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -164,11 +166,15 @@ DemoRun startDemo(const std::string &program, const std::string &workDir,
             if (equals == std::string::npos) _exit(126);
             setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
         }
-        std::vector<const char *> argv{program.c_str()};
+        const std::vector<std::string> start = programArgv(program);
+        std::vector<const char *> argv;
+        argv.reserve(start.size() + arguments.size() + 1);
+        for (const std::string &word : start)
+            argv.push_back(word.c_str());
         for (const std::string &argument : arguments)
             argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        execv(program.c_str(), const_cast<char *const *>(argv.data()));
+        execv(argv[0], const_cast<char *const *>(argv.data()));
         _exit(127);
     }
     close(output);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/assets.h"
+#include "emulator.h"
 #include "small_disk.h"
 
 namespace {
@@ -68,9 +69,9 @@ class AssetsCommandTest : public ::testing::Test {
     static int run(const fs::path &cwd, const std::string &arguments,
                    const std::string &environment = "", std::string *err = nullptr) {
         const fs::path errFile = cwd / "stderr.txt";
-        const std::string command = "cd '" + cwd.string() + "' && " + environment + " '" +
-                                    ASSETS_COMMAND "' " + arguments + " 2>'" + errFile.string() +
-                                    "'";
+        const std::string command = "cd '" + cwd.string() + "' && " + environment + " " +
+                                    programWords(ASSETS_COMMAND) + " " + arguments + " 2>'" +
+                                    errFile.string() + "'";
         const int status = std::system(command.c_str());
         if (err) {
             std::ifstream file(errFile);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/assets.h"
+#include "emulator.h"
 #include "scene_fixture.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,9 @@ std::string slurp(const fs::path &path) {
 ToolRun capture(const fs::path &cwd, const std::string &args, const std::string &prefix) {
     const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
     ToolRun run;
-    run.status = runCommand("cd '" + cwd.string() + "' && " + prefix + " '" CAPTURE_BINARY "' " +
-                            args + " >'" + out.string() + "' 2>'" + err.string() + "'");
+    run.status =
+        runCommand("cd '" + cwd.string() + "' && " + prefix + " " + programWords(CAPTURE_BINARY) +
+                   " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'");
     run.out = slurp(out);
     run.err = slurp(err);
     fs::remove(out);

@@ -20,6 +20,7 @@
 
 #include "capture_run.h"
 #include "core/frame.h"
+#include "emulator.h"
 #include "picture_size.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
@@ -158,11 +159,10 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
     // script(1) gives the tool a terminal and copies what it shows to a file;
     // it reads its own input from /dev/null, as a test may have none.
     const fs::path shown = dir.path / "shown.txt";
-    const int status =
-        runCommand("cd '" + dir.path.string() +
-                   "' && script -qec \"'" CAPTURE_BINARY
-                   "' --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" +
-                   shown.string() + "' 2>&1");
+    const int status = runCommand(
+        "cd '" + dir.path.string() + "' && script -qec \"" + programWords(CAPTURE_BINARY) +
+        " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" + shown.string() +
+        "' 2>&1");
     ASSERT_EQ(status, 0) << slurp(shown);
     const std::string text = slurp(shown);
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
@@ -443,6 +443,8 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
 TEST_F(VideoCli, MemoryRunningOutFailsAndLeavesNoFile) {
     if (addressSanitized)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    if (emulated)
+        GTEST_SKIP() << "under the limit, qemu-user has no room to start the tool's threads";
     fs::remove(dir.path / "music/music.xm");
     const ToolRun run =
         capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 8", "ulimit -v 20000;");
@@ -457,11 +459,14 @@ struct BadVideo {
     const char *args;
     const char *reason; // words the one error line must hold
     const char *prefix = "";
+    // Why the case cannot be met when the tool runs under qemu-user, if so.
+    const char *notEmulated = nullptr;
 };
 
 class VideoCliRejects : public VideoCli, public ::testing::WithParamInterface<BadVideo> {};
 
 TEST_P(VideoCliRejects, WithOneErrorLineAndNoFile) {
+    if (emulated && GetParam().notEmulated) GTEST_SKIP() << GetParam().notEmulated;
     const ToolRun run = capture(dir.path, GetParam().args, GetParam().prefix);
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
@@ -473,8 +478,12 @@ TEST_P(VideoCliRejects, WithOneErrorLineAndNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoCliRejects,
     ::testing::Values(
+        // qemu-user makes posix_spawn's shared child a copy, which cannot
+        // hand the failed exec's error back: the spawn succeeds and the
+        // child ends with status 127.
         BadVideo{"NoFfmpeg", "--video out/c.mp4 --frames 0-9 --ffmpeg /nonexistent/ffmpeg",
-                 "cannot run /nonexistent/ffmpeg"},
+                 "cannot run /nonexistent/ffmpeg", "",
+                 "under qemu-user a failed spawn shows as a child's status 127"},
         BadVideo{"MissingFolder", "--video nowhere/c.mp4 --frames 0-9", "does not exist"},
         BadVideo{"FolderAsFile", "--video out --frames 0-9", "is a folder"},
         BadVideo{"AList", "--video out/c.mp4 --frames 0-9,20", "one range"},
