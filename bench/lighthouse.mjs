@@ -10,9 +10,10 @@
 // default, a slow 4G network and a CPU four times slower, simulated) and
 // desktop (its desktop settings). Each run gets a fresh headless Chromium
 // (CHROMIUM names it, /usr/bin/chromium unless told), so that no run finds
-// another's cache. Prints every run's four scores, the median of each, and
-// for the median run of performance its metrics and its largest paint's
-// element; --json DIR also keeps each run's whole report there. Exits 1
+// another's cache. Prints the element of the page's largest paint (as the
+// browser itself names it), every run's four scores, the median of each,
+// and for the median run of performance its metrics and what scored below
+// 0.9; --json DIR also keeps each run's whole report there. Exits 1
 // when a median is below 95 in any category, 0 otherwise.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -63,9 +64,44 @@ async function audit(url, formFactor) {
     }
 }
 
+// The element of the page's largest paint, as the browser names it (this
+// Lighthouse's own audit of it fails on Debian's Chromium's traces): the
+// last largest-contentful-paint entry once the first frame has stood a
+// second, on a phone's viewport.
+async function largestPaint(url) {
+    const browser = await puppeteer.launch({
+        executablePath: chromium,
+        headless: true,
+        args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-dev-shm-usage'],
+    });
+    try {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true });
+        await page.evaluateOnNewDocument(() => {
+            window.largest = null;
+            new PerformanceObserver((list) => {
+                for (const entry of list.getEntries()) window.largest = entry;
+            }).observe({ type: 'largest-contentful-paint', buffered: true });
+        });
+        await page.goto(url);
+        await page.waitForFunction(() => window.orvanelle?.frame >= 0, { timeout: 60_000 });
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        return await page.evaluate(() => {
+            const e = window.largest;
+            if (!e) return 'none';
+            const element = e.element;
+            const name = element ? `<${element.tagName.toLowerCase()}${element.id ? ` id="${element.id}"` : ''}>` : '(gone)';
+            return `${name}, ${e.size} px², at ${e.startTime.toFixed(0)} ms`;
+        });
+    } finally {
+        await browser.close();
+    }
+}
+
 const server = await serveSite(site, {});
 let failed = false;
 try {
+    console.log(`largest paint: ${await largestPaint(server.url)}`);
     if (keep) mkdirSync(keep, { recursive: true });
     for (const formFactor of ['mobile', 'desktop']) {
         const reports = [];
@@ -82,8 +118,6 @@ try {
         const byPerformance = [...reports].sort((a, b) => a.categories.performance.score - b.categories.performance.score);
         const middle = byPerformance[(byPerformance.length - 1) >> 1];
         console.log(`  median run: ${metrics.map((m) => `${m} ${middle.audits[m]?.displayValue ?? '?'}`).join(', ')}`);
-        const lcp = middle.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node;
-        if (lcp) console.log(`  largest paint: ${lcp.snippet}`);
         for (const report of reports)
             for (const c of categories)
                 for (const ref of report.categories[c].auditRefs) {

@@ -108,14 +108,16 @@ void buildAxis(Axis &axis, int picture, int sharp, int source) {
 
 // (a * (256 - w) + b * w + 128) / 256 per channel, w 0-255: red and blue
 // are summed side by side in one word, green in another, each lane at most
-// 65,408, so no lane carries into the next.
+// 65,408, so no lane carries into the next. The top byte is a's as it is
+// (0 in 0x00RRGGBB; an opaque alpha stays opaque).
+constexpr std::uint32_t topByte = 0xFF000000u;
 [[gnu::always_inline]] inline std::uint32_t blendPixel(std::uint32_t a, std::uint32_t b,
                                                        std::uint32_t w) {
     const std::uint32_t v = 256 - w;
     const std::uint32_t redBlue =
         ((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8 & 0xFF00FFu;
     const std::uint32_t green = ((a & 0xFF00u) * v + (b & 0xFF00u) * w + 0x8000u) >> 8 & 0xFF00u;
-    return redBlue | green;
+    return redBlue | green | (a & topByte);
 }
 
 using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
@@ -136,7 +138,7 @@ using Words = std::uint32_t __attribute__((vector_size(32))); // eight pixels
     const Words redBlue =
         ((a & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
     const Words green = ((a & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
-    const Words mixed = redBlue | green;
+    const Words mixed = redBlue | green | (a & topByte);
     std::memcpy(to, &mixed, sizeof mixed);
 }
 
@@ -204,7 +206,7 @@ ORVANELLE_AVX2_TARGET void scaleAcrossByGroups(const std::uint32_t *row, std::ui
                 ((out & redBlueMask) * v + (b & redBlueMask) * w + 0x800080u) >> 8 & redBlueMask;
             const Words green =
                 ((out & greenMask) * v + (b & greenMask) * w + 0x8000u) >> 8 & greenMask;
-            out = redBlue | green;
+            out = redBlue | green | (out & topByte);
         }
         std::memcpy(to, &out, sizeof out);
         to += 8;

@@ -54,7 +54,9 @@ Stripes changedStripes(const std::uint32_t *row, const std::uint32_t *before, in
 // as prepared) into to: fit.height rows of fit.width words, pitch words
 // apart; to is the picture's top-left word, not the output's. Each channel
 // of a blended pixel is (a * (256 - w) + b * w + 128) / 256 rounded down,
-// w the weight 0-255 of the next pixel in 1/256: 0-255 for channels 0-255.
+// w the weight 0-255 of the next pixel in 1/256: 0-255 for channels 0-255;
+// its top byte is a's as it was (so frames of R, G, B, 255 words, as a
+// canvas takes them, scale to opaque pixels alike).
 // Does nothing before prepareScaling.
 void scaleIntoPicture(const std::uint32_t *frame, std::uint32_t *to, int pitch);
 

@@ -220,6 +220,27 @@ TEST(FrameScalerTest, MatchesTheTwoStepsOnRealScreens) {
     }
 }
 
+// A frame of opaque canvas words (the top byte 255, as the web page hands
+// them on) scales to opaque words of the same colours, the blended ones
+// too: the page needs no second pass to make the picture opaque.
+TEST(FrameScalerTest, AnOpaqueTopByteStaysOpaqueWithTheSameColours) {
+    const std::vector<std::uint32_t> frame = lopsidedFrame(frameWidth, frameHeight);
+    std::vector<std::uint32_t> opaque = frame;
+    for (std::uint32_t &p : opaque)
+        p |= 0xFF000000u;
+    for (const auto &[outputWidth, outputHeight] : {std::pair{1920, 1080}, std::pair{1366, 768}}) {
+        SCOPED_TRACE(std::to_string(outputWidth) + "x" + std::to_string(outputHeight));
+        const PictureFit fit = fitPicture(outputWidth, outputHeight, frameWidth, frameHeight);
+        const std::vector<std::uint32_t> plain = scaled(frame, frameWidth, frameHeight, fit);
+        const std::vector<std::uint32_t> shown = scaled(opaque, frameWidth, frameHeight, fit);
+        ASSERT_EQ(shown.size(), plain.size());
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            wrong += shown[i] != (plain[i] | 0xFF000000u);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST(FrameScalerTest, ReadsNothingPastTheFramesLastPixel) {
     // The frame ends where a page that cannot be read begins, so a read
     // past its last pixel (a whole vector loaded at the end of a row)

@@ -14,6 +14,7 @@
 // the page's sound starts as it would for a visitor.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -25,6 +26,8 @@ import { siteFiles, startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
 const webFrames = process.env.ORVANELLE_WEB_FRAMES;
+// The frame tool's build for WebAssembly SIMD, beside the plain one.
+const webSimdFrames = webFrames?.replace(/\/wasm\/bin\//, '/wasm-simd/bin/');
 const nativeFrames = process.env.ORVANELLE_NATIVE_FRAMES;
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 if (!site || !webFrames || !nativeFrames) {
@@ -114,6 +117,12 @@ async function songLead(page, { frame, songTime }) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A browser without WebAssembly SIMD, as far as the page's check (its one
+// call of validate) can tell.
+const withoutSimd = (page) => page.evaluateOnNewDocument(() => {
+    WebAssembly.validate = () => false;
+});
+
 // Pixels (as indices) where a and b differ.
 function differingPixels(a, b) {
     const found = [];
@@ -139,6 +148,7 @@ after(async () => {
 });
 
 describe('frames', () => {
+    const assets = frames.assets();
     const web = frames.render(webFrames, tableFrames);
     const webBare = frames.render(webFrames, tableFrames, { birds: false });
     const native = frames.render(nativeFrames, tableFrames);
@@ -158,6 +168,33 @@ describe('frames', () => {
 
         test(`frame ${n}: the web build draws the native frame in every pixel, the flock's too`, () => {
             assert.deepEqual(differingPixels(web.get(n), native.get(n)), []);
+        });
+    }
+
+    test('the builds with and without WebAssembly SIMD draw the same frames 0-6000', () => {
+        const digests = (tool) => execFileSync(process.execPath, [tool, '--frames', '0-6000', '--digest'],
+                                               { cwd: assets, encoding: 'utf8' });
+        const plain = digests(webFrames);
+        assert.equal(plain.split('\n').filter(Boolean).length, 6001);
+        assert.equal(digests(webSimdFrames), plain);
+    });
+
+    // Each browser fetches one build of the program, and the plain one
+    // where WebAssembly SIMD is missing draws what the frame tool draws.
+    for (const simd of [true, false]) {
+        test(`${simd ? 'with' : 'without'} WebAssembly SIMD the page fetches ${simd ? 'that' : 'the plain'} build alone`,
+             async () => {
+            const { page, server, close } = await openPage('#frame=1628', {}, viewport, simd ? undefined : withoutSimd);
+            try {
+                await waitForFrame(page, 1628);
+                const result = await compareCanvas(page, web.get(1628), ...wholeBlocks);
+                assert.equal(result.differing, 0, JSON.stringify(result.first));
+                const asked = ['orvanelle-simd.wasm', 'orvanelle.wasm'].map(
+                    (known) => server.requests.get(siteFiles(site)[known].name) ?? 0);
+                assert.deepEqual(asked, simd ? [1, 0] : [0, 1]);
+            } finally {
+                await close();
+            }
         });
     }
 
@@ -440,16 +477,20 @@ describe('broken files', () => {
     // Files the page cannot start without: the notice names the file and
     // why, and the program is fetched once.
     const fatal = [
-        { missing: ['orvanelle.wasm'], says: /^orvanelle\.wasm could not be loaded \(404\): the demo cannot start\.$/ },
-        { damaged: ['orvanelle.wasm'],
-          says: /^orvanelle\.wasm could not be loaded \(not a whole WebAssembly module\)/ },
+        { missing: ['orvanelle-simd.wasm'],
+          says: /^orvanelle-simd\.wasm could not be loaded \(404\): the demo cannot start\.$/ },
+        { damaged: ['orvanelle-simd.wasm'],
+          says: /^orvanelle-simd\.wasm could not be loaded \(not a whole WebAssembly module\)/ },
+        { missing: ['orvanelle.wasm'], plain: true,
+          says: /^orvanelle\.wasm could not be loaded \(404\): the demo cannot start\.$/ },
         { missing: ['orvanelle.js'], says: /^orvanelle\.js could not be loaded \(404\): the demo cannot start\.$/ },
         { missing: ['page.js'], says: /^page\.[0-9a-f]{12}\.js could not be loaded \(404\): the demo cannot start\.$/ },
     ];
-    for (const { missing, damaged, says } of fatal) {
+    for (const { missing, damaged, plain, says } of fatal) {
         const file = (missing ?? damaged)[0];
         test(`${missing ? 'no' : 'a cut'} ${file}: the page names it and its status, not the browser`, async () => {
-            const { page, server, close } = await openPage('', { missing, damaged }, { width: 800, height: 600 });
+            const { page, server, close } = await openPage('', { missing, damaged }, { width: 800, height: 600 },
+                                                           plain ? withoutSimd : undefined);
             try {
                 await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 20_000 });
                 await sleep(500);
@@ -461,8 +502,9 @@ describe('broken files', () => {
                     (id) => !document.getElementById(id).hidden));
                 assert.deepEqual(shown, []);
                 assert.equal(await page.evaluate(() => window.orvanelle?.frame ?? -1), -1, 'nothing drawn');
-                const wasm = siteFiles(site)['orvanelle.wasm'].name;
-                assert.ok((server.requests.get(wasm) ?? 0) <= 1, 'orvanelle.wasm is fetched once');
+                const program = plain ? 'orvanelle.wasm' : 'orvanelle-simd.wasm';
+                const wasm = siteFiles(site)[program].name;
+                assert.ok((server.requests.get(wasm) ?? 0) <= 1, `${program} is fetched once`);
             } finally {
                 await close();
             }
@@ -499,7 +541,7 @@ describe('loading', () => {
 
     test('a loading line counts the first frame\'s files in', async () => {
         const { page, close } =
-            await openPage('', { slow: { 'orvanelle.wasm': 1500 } }, { width: 800, height: 600 });
+            await openPage('', { slow: { 'orvanelle-simd.wasm': 1500 } }, { width: 800, height: 600 });
         try {
             const line = await page.waitForFunction(() => document.getElementById('hint').textContent,
                                                     { timeout: 5000 });
@@ -858,7 +900,7 @@ describe('player', () => {
             assert.ok(Buffer.from(picture.rgba).equals(frames.render(webFrames, [0]).get(0)), 'not frame 0');
             // The still stood in the canvas's place until the first frame.
             await waitForFrame(page, 0);
-            assert.equal(await page.$eval('#still', (i) => i.hidden), true);
+            await page.waitForFunction(() => document.getElementById('still').hidden);
         } finally {
             await close();
         }
@@ -897,14 +939,18 @@ describe('player', () => {
     test('notices have a close button, and fade by themselves while the demo plays', async () => {
         const { page, close } = await openPage('', { missing: ['data/logo.dat'] }, small);
         try {
+            const lines = (count) => page.waitForFunction((n) => orvanelle.notices.length >= n, { timeout: 10_000 }, count)
+                .catch(() => {}).then(() => page.evaluate(() => orvanelle.notices));
+            const logoLine = 'data/logo.dat could not be loaded (404): the logo shows black';
             await waitForFrame(page, 0);
-            await page.waitForFunction(() => orvanelle.notices.length === 1);
+            assert.deepEqual(await lines(1), [logoLine]);
             await sleep(500);
             assert.equal(await shown(page, 'notice'), true, 'before the start a notice stays');
             await page.click('#notice-close');
             assert.equal(await shown(page, 'notice'), false);
             await page.evaluate(() => { window.location.hash = '#t=1e308'; });
-            await page.waitForFunction(() => orvanelle.notices.length === 2);
+            await page.waitForFunction(() => orvanelle.opening === 0 && orvanelle.frame === 0);
+            assert.deepEqual((await lines(2)).length, 2);
             assert.equal(await shown(page, 'notice'), true, 'a new line opens it again');
             await page.click('#start');
             const started = Date.now();

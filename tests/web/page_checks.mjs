@@ -27,6 +27,8 @@ export function frameTool(work, site) {
         return folder;
     };
     return {
+        // A folder of the site's files for the frame tool to read.
+        assets: (change = () => {}) => assetFolder(change),
         render(tool, frames, { birds = true, change = () => {} } = {}) {
             const folder = assetFolder(change);
             const out = mkdtempSync(join(work, 'frames-'));
@@ -43,7 +45,7 @@ export function frameTool(work, site) {
 // and controls over it, and runs check(pixels: ImageData, ...args) on it
 // in the page.
 export async function onScreen(page, check, ...args) {
-    const overlays = ['hint', 'notice', 'controls', 'title', 'keys'];
+    const overlays = ['hint', 'notice', 'controls', 'title', 'keys', 'still'];
     await page.evaluate((ids) => {
         for (const id of ids) document.getElementById(id).style.visibility = 'hidden';
     }, overlays);

@@ -4,10 +4,14 @@
 //
 //   ORVANELLE_SITE=build-web/site node --test tests/web/site_files_test.mjs
 //
-// No browser: the files are read as a host would serve them.
+// No browser: the files are read as a host would serve them. The site
+// maker is run once more, from the web build beside the site
+// (build-web/wasm), for the addresses of a published site.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -47,4 +51,32 @@ test('the page carries the project version', () => {
     // Inside <head> and <body> respectively, each once.
     assert.ok(page.indexOf('name="version"') < page.indexOf('</head>'));
     assert.equal(page.split('name="version"').length, 2);
+});
+
+// Given the address the site will be published at, the page names the
+// preview picture by its absolute address and names its own; without it
+// (the site under test) by a relative one, and no address of its own.
+test('the link preview\'s addresses follow make-site\'s --address', () => {
+    const build = join(site, '..', 'wasm');
+    const published = mkdtempSync(join(tmpdir(), 'orvanelle-published-'));
+    try {
+        execFileSync(process.execPath, [join(root, 'tools/site/make-site.mjs'), root, build, published,
+                                        '--address', 'https://example.org/orvanelle'], { stdio: 'ignore' });
+        const meta = (page) => Object.fromEntries(
+            [...page.matchAll(/<(?:meta property|link rel)="([^"]+)" (?:content|href)="([^"]*)">/g)].map((m) => [m[1], m[2]]));
+        const there = meta(read(published, 'index.html'));
+        assert.match(there['og:image'], /^https:\/\/example\.org\/orvanelle\/preview\.[0-9a-f]{12}\.png$/);
+        assert.equal(there['og:url'], 'https://example.org/orvanelle/');
+        assert.equal(there.canonical, 'https://example.org/orvanelle/');
+        const here = meta(read(site, 'index.html'));
+        assert.match(here['og:image'], /^preview\.[0-9a-f]{12}\.png$/);
+        assert.deepEqual([here['og:url'], here.canonical], [undefined, undefined]);
+        // An address that is no http(s) one is refused, and nothing is written.
+        const refused = spawnSync(process.execPath, [join(root, 'tools/site/make-site.mjs'), root, build,
+                                                     join(published, 'no'), '--address', 'javascript:alert(1)']);
+        assert.equal(refused.status, 1);
+        assert.equal(existsSync(join(published, 'no')), false);
+    } finally {
+        rmSync(published, { recursive: true, force: true });
+    }
 });

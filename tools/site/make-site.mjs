@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 // make-site.mjs - puts the web build's site together in one static folder.
 //
-//   node tools/site/make-site.mjs ROOT WASM_BUILD SITE [--address URL]
+//   node tools/site/make-site.mjs ROOT WASM_BUILD SITE [--simd SIMD_BUILD] [--address URL]
+//
+// --simd names a second web build, for WebAssembly SIMD: its program is
+// published beside the plain one as orvanelle-simd.wasm, for the browsers
+// that have SIMD (a check in the page's head picks one and asks for it at
+// once); its loader must be the plain build's, byte for byte, since the
+// page has one.
 //
 // --address names the address the site will be published at
 // (https://example.org/orvanelle/): the page's preview picture is then
@@ -56,9 +62,12 @@ import { encodePng } from './png.mjs';
 const argv = process.argv.slice(2);
 const addressAt = argv.indexOf('--address');
 const address = addressAt >= 0 ? argv.splice(addressAt, 2)[1] : null;
+const simdAt = argv.indexOf('--simd');
+const simdBuild = simdAt >= 0 ? argv.splice(simdAt, 2)[1] : null;
 const [root, build, site] = argv;
-if (!root || !build || !site || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? ''))) {
-    console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE [--address https://HOST/PATH/]');
+if (!root || !build || !site || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? '')) ||
+    (simdAt >= 0 && !simdBuild)) {
+    console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE [--simd SIMD_BUILD] [--address https://HOST/PATH/]');
     process.exit(1);
 }
 // The site's own folder: a page's address ends in one, or in index.html.
@@ -167,7 +176,13 @@ const rulesName = publish('song_rules.js', readFileSync(join(web, 'song_rules.js
 publish('song_worklet.js', Buffer.from(worklet.replace(playerImport, `'./${playerName}'`)
                                               .replace("'./song_rules.js'", `'./${rulesName}'`)));
 publish('orvanelle.wasm', readFileSync(join(build, 'bin', 'orvanelle.wasm')));
-publish('orvanelle.js', readFileSync(join(build, 'bin', 'orvanelle.js')));
+const loader = readFileSync(join(build, 'bin', 'orvanelle.js'));
+publish('orvanelle.js', loader);
+if (simdBuild) {
+    if (!loader.equals(readFileSync(join(simdBuild, 'bin', 'orvanelle.js'))))
+        throw new Error(`${simdBuild}'s orvanelle.js is not ${build}'s: the page has one loader for both programs`);
+    publish('orvanelle-simd.wasm', readFileSync(join(simdBuild, 'bin', 'orvanelle.wasm')));
+}
 for (const known of ['data/gfx.dat', 'data/logo.dat', 'data/texts.dat', 'music/music.xm']) {
     try {
         publish(known, readFileSync(join(root, known)));
@@ -222,9 +237,11 @@ function previewPicture() {
 const stillName = publish('preview.png', previewPicture());
 
 // What the first frame waits for: the code and the three pictures; the
-// still picture of the coast stands until then.
-const firstFrameFiles = ['orvanelle.wasm', 'orvanelle.js', 'data/gfx.dat', 'data/logo.dat',
-                         'data/texts.dat'];
+// still picture of the coast stands until then. The program is asked for
+// by the head's check, which knows which of the two the browser takes.
+const firstFrameFiles = ['orvanelle.js', 'data/gfx.dat', 'data/logo.dat', 'data/texts.dat'];
+const programs = JSON.stringify({ plain: files['orvanelle.wasm'].name,
+                                  simd: files['orvanelle-simd.wasm']?.name ?? null });
 const preloads = [`<link rel="preload" href="${stillName}" as="image" fetchpriority="high">`,
                   ...modules.all.filter((name) => name !== pageName)
                                 .map((name) => `<link rel="modulepreload" href="${name}">`),
@@ -268,7 +285,7 @@ const keys = controls.demo.filter((row) => !row.option && row.web && row.web !==
                  .map((row) => `    <dt>${escapeHtml(row.web.replace(/`/g, ''))}</dt><dd>${escapeHtml(row.does)}</dd>`)
                  .join('\n');
 for (const mark of ['@POEM@', '@PRELOADS@', '@FILES@', '@TIMELINE@', '@PAGE@', '@META@', '@STILL@', '@LENGTH@',
-                    '@KEYS@', '@MODULES@', '</main>'])
+                    '@KEYS@', '@MODULES@', '@PROGRAMS@', '</main>'])
     if (!template.includes(mark)) throw new Error(`index.html has no ${mark}`);
 const page = template.replace('@POEM@', () => poemHtml(lines))
                  .replace('</head>', () => `<meta name="version" content="${version}">\n</head>`)
@@ -281,5 +298,6 @@ const page = template.replace('@POEM@', () => poemHtml(lines))
                  .replace('@LENGTH@', () => escapeHtml(length))
                  .replace('@KEYS@', () => keys)
                  .replace('@MODULES@', () => JSON.stringify(modules.all.slice().reverse()))
+                 .replace('@PROGRAMS@', () => programs)
                  .replace(/@PAGE@/g, () => pageName);
 writeSiteFile(join(site, 'index.html'), Buffer.from(page));

@@ -118,15 +118,6 @@ bool waitForPass() {
     return orvanelle_visible();
 }
 
-// Opaque alpha over the picture's rows first to end - 1: the scaler blends
-// red, green and blue only, and leaves a blended pixel's fourth byte 0.
-void makeOpaque(int first, int end) {
-    std::uint32_t *from = picture.data() + std::ptrdiff_t(first) * fit.width;
-    std::uint32_t *to = picture.data() + std::ptrdiff_t(end) * fit.width;
-    for (; from != to; ++from)
-        *from |= 0xFF000000u;
-}
-
 // Hands the page the frame with its place in the window and the time its
 // pass was due. At a whole factor the frame itself goes, enlarged in blocks
 // by the browser's compositor (cheapest there, a copy per block). Otherwise
@@ -156,9 +147,9 @@ void show(const std::uint32_t *buffer, std::int64_t frame, std::int64_t due) {
                        double(due) / 1e6);
         return;
     }
+    // The scaler keeps a pixel's fourth byte, so the picture of an opaque
+    // frame is opaque as it comes.
     const std::span<const RowSpan> changed = scaleChanges(rgba.data(), picture.data(), fit.width);
-    for (const RowSpan &span : changed)
-        makeOpaque(span.first, span.end);
     orvanelle_show(reinterpret_cast<const std::uint8_t *>(picture.data()), fit.width, fit.height,
                    fit.x, fit.y, fit.width, fit.height, changed.data(), int(changed.size()),
                    double(frame), double(due) / 1e6);

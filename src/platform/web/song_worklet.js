@@ -26,7 +26,10 @@ import libopenmptFactory from './player/libopenmpt.worklet.js';
 import { loopTimes, openSong, playOnce, repeatForever, restartOrderOf, seekSong } from './song_rules.js';
 
 const reportEvery = 8; // calls between position reports
-const skipFrames = 1024;
+// Frames decoded at once, into buffers the render quanta (128 frames) are
+// then served from: the player's cost per call, which at 128 frames was
+// most of its time, is paid an eighth as often. Also the seeks' scratch.
+const blockFrames = 1024;
 
 // Its own output dropped: the page stays quiet as the native player does.
 const ready = libopenmptFactory({ print: () => {}, printErr: () => {} });
@@ -41,6 +44,8 @@ class SongProcessor extends AudioWorkletProcessor {
         this.restartOrder = 0;
         this.calls = 0;
         this.clock = 0; // the timeline's seconds at the next sample out
+        this.served = 0;  // frames of the decoded block served
+        this.decoded = 0; // frames in the decoded block
         this.port.onmessage = (event) => ready.then((lib) => {
             this.lib = lib;
             this.handle(event.data);
@@ -55,8 +60,8 @@ class SongProcessor extends AudioWorkletProcessor {
             this.module = openSong(lib, bytes);
             if (this.module) {
                 this.restartOrder = restartOrderOf(bytes);
-                this.left = lib._malloc(4 * skipFrames);
-                this.right = lib._malloc(4 * skipFrames);
+                this.left = lib._malloc(4 * blockFrames);
+                this.right = lib._malloc(4 * blockFrames);
                 this.setLooping(message.looping);
             }
             // Reckoned once: each asks the player to run through the song,
@@ -92,27 +97,44 @@ class SongProcessor extends AudioWorkletProcessor {
         if (this.left) this.lib._free(this.left);
         if (this.right) this.lib._free(this.right);
         this.module = this.left = this.right = 0;
+        this.served = this.decoded = 0;
         this.playing = false;
     }
 
     seek(seconds) {
         seekSong(this.lib, this.module, this.times, this.looping, seconds, sampleRate, this.left, this.right,
-                 skipFrames);
+                 blockFrames);
+        this.served = this.decoded = 0;
     }
 
     process(inputs, outputs) {
         if (!this.playing || !this.module) return true;
         const lib = this.lib;
         const [left, right] = outputs[0];
-        const got = lib._openmpt_module_read_float_stereo(this.module, sampleRate, left.length,
-                                                          this.left, this.right);
-        left.set(lib.HEAPF32.subarray(this.left >> 2, (this.left >> 2) + got));
-        right.set(lib.HEAPF32.subarray(this.right >> 2, (this.right >> 2) + got));
+        // What the song did not give (its end, played once) stays the
+        // silence the browser filled the outputs with.
+        for (let done = 0; done < left.length;) {
+            if (this.served === this.decoded) {
+                this.decoded = lib._openmpt_module_read_float_stereo(this.module, sampleRate, blockFrames,
+                                                                     this.left, this.right);
+                this.served = 0;
+                if (this.decoded === 0) break;
+            }
+            const frames = Math.min(left.length - done, this.decoded - this.served);
+            const from = this.served;
+            left.set(lib.HEAPF32.subarray((this.left >> 2) + from, (this.left >> 2) + from + frames), done);
+            right.set(lib.HEAPF32.subarray((this.right >> 2) + from, (this.right >> 2) + from + frames), done);
+            this.served += frames;
+            done += frames;
+        }
         this.clock += left.length / sampleRate;
         if (++this.calls % reportEvery === 0) {
+            // The player stands at the block's end: what is heard is the
+            // frames not yet served before it.
+            const ahead = (this.decoded - this.served) / sampleRate;
             this.port.postMessage({
                 cmd: 'position',
-                seconds: lib._openmpt_module_get_position_seconds(this.module),
+                seconds: Math.max(0, lib._openmpt_module_get_position_seconds(this.module) - ahead),
                 clock: this.clock,
                 at: currentTime + left.length / sampleRate,
             });

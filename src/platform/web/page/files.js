@@ -71,13 +71,17 @@ export function loadingLine(known) {
     };
 }
 
+// The build of the program this browser runs, as index.html's head picked
+// it: for WebAssembly SIMD where the browser has it.
+export const programFile = window.orvanelleProgram ?? 'orvanelle.wasm';
+
 // Compiles the program from its one fetch, without which nothing starts.
 export async function compileProgram(counted) {
-    const bytes = await fetchFile('orvanelle.wasm', counted);
+    const bytes = await fetchFile(programFile, counted);
     try {
         return await WebAssembly.compile(bytes);
     } catch {
-        throw new FileError('orvanelle.wasm', 'not a whole WebAssembly module');
+        throw new FileError(programFile, 'not a whole WebAssembly module');
     }
 }
 

@@ -39,7 +39,7 @@
 // the song's position as the player reports it and its output level.
 import { frameFromAddress } from './address.js';
 import { setupControls, showTime, started } from './controls.js';
-import { FileError, compileProgram, fetchFile, loadLoader, loadingLine } from './files.js';
+import { FileError, compileProgram, fetchFile, loadLoader, loadingLine, programFile } from './files.js';
 import { cannotStart, hideHint, fadeSoon, say, sayOfLink, sayOnly, showHint, warn, warned } from './notices.js';
 import { draw, outputHeight, outputWidth } from './picture.js';
 import { pictureFiles, playerFile, songFile, status, workletFile } from './site.js';
@@ -337,7 +337,7 @@ async function main() {
         jump: (frame) => restart({ frame, line: null }),
     });
     const pictures = Object.keys(pictureFiles);
-    const loading = loadingLine(['orvanelle.wasm', 'orvanelle.js', ...pictures]);
+    const loading = loadingLine([programFile, 'orvanelle.js', ...pictures]);
     const [program, , ...pictureBytes] = await Promise.all([
         compileProgram(loading.counted), loadLoader(loading.counted),
         ...pictures.map((known) => fetchPicture(known, loading.counted)),

@@ -13,7 +13,9 @@
 // Until the first frame is drawn the still picture of the coast that the
 // site maker made (index.html's #still) stands in the canvas's place: an
 // image is a paint the browser counts as the page's largest, a canvas is
-// not, and it shows before the program has come.
+// not, and it shows before the program has come. It goes once it has been
+// painted under the canvas (or could not be had), so that a first frame
+// quicker than the picture still leaves the picture the largest paint.
 import { status } from './site.js';
 
 const canvas = document.getElementById('screen');
@@ -29,7 +31,8 @@ export function draw(pixels, width, height, x, y, pictureWidth, pictureHeight, r
                                 width, height);
     if (status.firstFrameAt === null) {
         status.firstFrameAt = performance.now();
-        still.hidden = true;
+        const gone = () => requestAnimationFrame(() => requestAnimationFrame(() => { still.hidden = true; }));
+        still.decode().then(gone, gone);
     }
     if (layout !== placed) {
         placed = layout;
