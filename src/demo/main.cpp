@@ -20,15 +20,17 @@
 // song with it, and to jump, which the loop does between two frames
 // (jumpAsked).
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 
 #include "audio/mix_format.h"
+#include "audio/song_file.h"
 #include "console.h"
 #include "core/assets.h"
+#include "core/file_kind.h"
 #include "core/frame.h"
-#include "core/utf8_path.h"
 #include "options.h"
 #include "platform/alert.h"
 #include "platform/asset_files.h"
@@ -120,27 +122,12 @@ void jump(SceneState &state) {
     FMUSIC_SetTime(handle, double(target) / framesPerSecond);
 }
 
-// What stands at path when it is not a regular file, as a noun ("a FIFO");
-// null for a regular file or nothing at all. Looked at only to word the
-// message: the loaders, which refuse these unread, have made their own look.
-const char *notRegular(const std::string &path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(utf8Path(path), error);
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        return nullptr;
-    if (std::filesystem::is_directory(status)) return "a folder";
-    if (std::filesystem::is_fifo(status)) return "a FIFO";
-    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
-        return "a device";
-    return "a special file";
-}
-
 // Says why a picture shows black in whole or part, to the platform always
 // and on standard error when verbose; nothing when it is whole.
 void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what,
                    bool verbose) {
     if (read == size) return;
-    const char *kind = read > 0 ? nullptr : notRegular(path);
+    const char *kind = read > 0 ? nullptr : irregularFileKind(path.c_str());
     reportFile(what, path.c_str(),
                read > 0 ? FileProblem::cutShort
                : kind   ? FileProblem::notRegular
@@ -165,14 +152,11 @@ void reportSound(const std::string &path, bool muted, bool device) {
     else if (!device)
         printText(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
     if (handle) return;
-    std::error_code error;
-    if (const char *kind = notRegular(path))
-        printText(stderr, "orvanelle: song not used: %s is %s, not a regular file\n", path.c_str(),
-                  kind);
-    else if (!std::filesystem::is_regular_file(utf8Path(path), error))
+    const std::string trouble = songFileTrouble(path.c_str());
+    if (trouble == songFileMissing)
         printText(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
     else
-        printText(stderr, "orvanelle: song not used: %s is not a whole XM module\n", path.c_str());
+        printText(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
 }
 
 } // namespace
@@ -185,6 +169,16 @@ int main(int argc, char **argv) {
         writeText(stdout, parsed.out);
         if (!parsed.error.empty()) alertFatal(parsed.error.c_str());
         writeText(stderr, parsed.usage);
+        // The help or the version not written whole (a full disk, a closed
+        // pipe, a shortcut's run with no console) is work that failed, and
+        // says so as every failure does.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            char line[256];
+            std::snprintf(line, sizeof line, "cannot write to standard output: %s",
+                          std::strerror(errno));
+            alertFatal(line);
+            return 1;
+        }
         return parsed.exitStatus;
     }
     const DemoOptions &options = parsed.options;

@@ -8,7 +8,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdirSync, mkdtempSync, openSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -149,6 +149,30 @@ describe('command line', () => {
                 assert.equal(run.stderr.trimEnd().split('\n').length, 1, run.stderr);
                 assert.match(run.stderr, /1 to 65535/);
             }
+        }
+    });
+
+    // The project's one convention: 0 done, 1 the work failed, 2 a bad
+    // command line; --help into a full output is work that failed.
+    test('statuses: a bad option 2, --help 0, --help into a full output 1', () => {
+        const full = openSync('/dev/full', 'w');
+        try {
+            for (const [name, args, stdout, status, says] of [
+                ['an unknown option', [site, '--fast'], 'pipe', 2, /^usage: node serve\.mjs/],
+                ['no site folder', [], 'pipe', 2, /^usage: node serve\.mjs/],
+                ['a site that is not there', [join(work, 'none')], 'pipe', 1, /no site folder/],
+                ['--help', ['--help'], 'pipe', 0, /^$/],
+                ['--help into a full output', ['--help'], full, 1,
+                 /^serve\.mjs: cannot write to standard output: ENOSPC/],
+            ]) {
+                const run = spawnSync(process.execPath, [serve, ...args],
+                                      { encoding: 'utf8', timeout: 10_000, stdio: ['ignore', stdout, 'pipe'] });
+                assert.equal(run.status, status, `${name}: ${run.stderr}`);
+                assert.match(run.stderr, says, name);
+                assert.ok(run.stderr.split('\n').length <= 2, `${name}: one line: ${run.stderr}`);
+            }
+        } finally {
+            closeSync(full);
         }
     });
 

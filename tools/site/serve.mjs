@@ -5,8 +5,11 @@
 //
 // Serves the folder SITE over HTTP/1.1 at http://H:P/ (127.0.0.1:8080
 // unless told) until interrupted, and prints its address once it listens.
-// A port that is not a number from 1 to 65535 is one line and status 2; a
-// port already in use, or one this user may not open, one line and status 1.
+// Exit statuses as every program of the project's: 0 done (--help, or a
+// --check that could serve), 1 the work failed (a port already in use, or
+// one this user may not open, one line; a --help not written whole), 2 a
+// bad command line (a port that is not a number from 1 to 65535, one
+// line).
 // --check only tries the port (SITE need not exist yet) and ends, with
 // status 0 when it could be served, so a script can say so before it
 // builds the site.
@@ -33,7 +36,7 @@
 // bytes) hears of every body sent, for the figures script.
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
-import { realpathSync } from 'node:fs';
+import { realpathSync, writeSync } from 'node:fs';
 import { readFile, realpath, stat } from 'node:fs/promises';
 import { basename, extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -194,8 +197,24 @@ export function parsePort(text) {
     return port >= 1 && port <= 65535 ? port : null;
 }
 
+// Prints text on standard output whole, or ends with 1 and a line saying
+// why it could not (a full disk, a closed pipe).
+function printWhole(text) {
+    try {
+        writeSync(1, text);
+    } catch (error) {
+        console.error(`serve.mjs: cannot write to standard output: ${error.message}`);
+        process.exit(1);
+    }
+}
+
 async function commandLine(args) {
     const usage = 'usage: node serve.mjs SITE [--port P] [--host H] [--check]';
+    if (args.includes('--help') || args.includes('-h')) {
+        printWhole(`${usage}\nServes the built site SITE at http://H:P/ (127.0.0.1:8080 unless told) ` +
+                   'until interrupted; --check only tries the port.\n');
+        process.exit(0);
+    }
     let site = null;
     let port = 8080;
     let host = '127.0.0.1';
