@@ -28,19 +28,39 @@ double secondsSince(Steady::time_point then) {
 class PlayerKeysTest : public DemoTest {
   protected:
     // The frame on screen, one of the capture's from first to the last that
-    // 60 frames a second since `since` can have reached (a second more, for
-    // a loaded machine's late looks), in every pixel; -1 for none. seenAt
-    // is when the look began. Looked at a few times, should a look fall
-    // between two of a frame's rows reaching the server.
+    // 60 frames a second since `since` can have reached (half a second
+    // more, for a loaded machine's late looks), in every pixel; -1 for
+    // none. seenAt is when the look began. A few looks are taken, should
+    // one fall between two of a frame's rows reaching the server, and
+    // compared with one capture: far along the timeline, under emulation,
+    // a capture takes a while.
     int frameOnScreen(int first, Steady::time_point since) {
-        for (int tries = 0; tries < 3; ++tries) {
-            seenAt = Steady::now();
-            const Screenshot shot = takeScreenshot(screen.display);
-            const int count = int(secondsSince(since) * 60) + 60;
-            const int n = matchingFrame(workDir, shot, first, count);
-            if (n >= 0) return n;
+        constexpr int looks = 3;
+        Screenshot shots[looks];
+        Steady::time_point took[looks];
+        for (int i = 0; i < looks; ++i) {
+            took[i] = Steady::now();
+            shots[i] = takeScreenshot(screen.display);
+        }
+        const int count = int(secondsSince(since) * 60) + 30;
+        const fs::path out = workDir / "frames";
+        fs::remove_all(out);
+        if (!captureFrames(workDir, first, first + count - 1, out)) return -1;
+        for (int n = first; n < first + count; ++n) {
+            const std::vector<std::uint32_t> frame = capturedFrame(out, n);
+            for (int i = 0; i < looks; ++i)
+                if (frameRowsOnScreen(shots[i]) == frame) {
+                    seenAt = took[i];
+                    return n;
+                }
         }
         return -1;
+    }
+
+    // When the first picture showed, as far as a look can tell: two seconds
+    // before it was seen, and not before the run began.
+    static Steady::time_point firstShown(Steady::time_point launched) {
+        return std::max(launched, Steady::now() - std::chrono::seconds(2));
     }
 
     // Presses key, waits a moment for the frames after it, and names the
@@ -67,7 +87,7 @@ TEST_F(PlayerKeysTest, ArrowsAndHomeLandOnTheCapturesFramesOfTheSameNumbers) {
               0u)
         << demoOutput(run);
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const int on = afterJump("Right", start, jumpFrames, launched);
+    const int on = afterJump("Right", start, jumpFrames, firstShown(launched));
     ASSERT_GE(on, start + jumpFrames) << "no frame 10 s on from " << start;
 
     // Two presses add up: 20 s back.
@@ -122,7 +142,7 @@ TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
               0u)
         << demoOutput(run);
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const int on = afterJump("Right", start, jumpFrames, launched);
+    const int on = afterJump("Right", start, jumpFrames, firstShown(launched));
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     EXPECT_GE(on, start + jumpFrames) << "no frame 10 s past " << start;
@@ -138,9 +158,10 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedStandsOnTheFrameJumpedTo) {
               0u)
         << demoOutput(run);
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    const Steady::time_point shown = firstShown(launched);
     ASSERT_TRUE(pressKey(screen.display, "space"));
     sleepSeconds(0.3);
-    const int stood = frameOnScreen(start, launched);
+    const int stood = frameOnScreen(start, shown);
     ASSERT_GE(stood, start);
     ASSERT_TRUE(pressKey(screen.display, "Right"));
     sleepSeconds(0.5);
@@ -270,10 +291,11 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
         0u)
         << demoOutput(run);
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    const Steady::time_point shown = firstShown(launched);
     sleepSeconds(0.5);
     ASSERT_TRUE(pressKey(screen.display, "space"));
     sleepSeconds(0.3);
-    const int stood = frameOnScreen(start, launched);
+    const int stood = frameOnScreen(start, shown);
     ASSERT_GE(stood, start);
     ASSERT_TRUE(pressKey(screen.display, "Left"));
     sleepSeconds(0.5);
