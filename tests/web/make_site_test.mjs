@@ -114,6 +114,40 @@ test('a run that fails leaves the old site and nothing beside it', () => {
     assert.equal(readFileSync(join(top, 'site', 'index.html'), 'utf8'), 'the old page');
 });
 
+// A tmpfs of 1 MB, mounted in a mount namespace of the run's own, holds the
+// old site and not the new one (5 MB).
+test('on a full disk the run fails saying so, and the old site stays', (t) => {
+    if (process.getuid?.() !== 0) {
+        t.skip('mounting a small disk (unshare -m) needs root, as CI runs');
+        return;
+    }
+    const unshare = process.env.UNSHARE || 'unshare';
+    const mount = process.env.MOUNT || 'mount';
+    const top = join(work, 'full');
+    mkdirSync(top);
+    const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
+    const place = join(top, 'site');
+    const script = [
+        `${quote(mount)} -t tmpfs -o size=1m tmpfs ${quote(top)} || exit 125`,
+        `mkdir ${quote(place)} && printf 'the old page' >${quote(join(place, 'index.html'))}`,
+        `${[process.execPath, ...makerArguments(place)].map(quote).join(' ')} 2>${quote(`${top}.said`)}`,
+        'status=$?',
+        `ls -A ${quote(top)} >${quote(`${top}.left`)}`,
+        `cat ${quote(join(place, 'index.html'))} >${quote(`${top}.page`)}`,
+        'exit $status',
+    ].join('\n');
+    const run = spawnSync(unshare, ['-m', '--propagation', 'private', 'sh', '-c', script],
+                          { encoding: 'utf8' });
+    if (run.error || run.status === 125) {
+        t.skip(`no small disk here: ${run.error?.message ?? run.stderr.trim()}`);
+        return;
+    }
+    assert.equal(run.status, 1, readFileSync(`${top}.said`, 'utf8'));
+    assert.match(readFileSync(`${top}.said`, 'utf8'), /ENOSPC|no space left on device/i);
+    assert.equal(readFileSync(`${top}.left`, 'utf8'), 'site\n');
+    assert.equal(readFileSync(`${top}.page`, 'utf8'), 'the old page');
+});
+
 test('the folder a run killed outright left is removed by the next; a running one\'s is not', () => {
     const top = oldSite('killed');
     // A process number no process has, and this test's own.
