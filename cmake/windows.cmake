@@ -27,6 +27,8 @@ find_package(PNG REQUIRED)
 include(CTest)
 
 add_subdirectory(src)
+add_subdirectory(tools/command)
+add_subdirectory(tools/output)
 add_subdirectory(tools/capture)
 add_subdirectory(tools/frames)
 add_subdirectory(packaging/windows)

@@ -25,6 +25,10 @@ class RegularFile {
     RegularFile &operator=(const RegularFile &) = delete;
 
     bool isOpen() const { return descriptor >= 0; }
+    // Why it is not open: the system's errno for the look or the open
+    // (ENOENT, EACCES, ...), or 0 when it is open or when what stands at
+    // the path is no regular file.
+    int openError() const { return reason; }
     // The file's size in bytes when it was opened; 0 when it is not open.
     std::uint64_t size() const { return bytes; }
     // Reads the next bytes into buffer until size of them or the file's end,
@@ -37,4 +41,5 @@ class RegularFile {
     int descriptor = -1;
     std::uint64_t bytes = 0;
     bool error = false;
+    int reason = 0;
 };

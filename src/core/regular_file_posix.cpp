@@ -10,9 +10,17 @@
 
 RegularFile::RegularFile(const char *path) {
     struct stat info {};
-    if (!path || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (!path) return;
+    if (::stat(path, &info) != 0) {
+        reason = errno;
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) return;
     const int file = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) return;
+    if (file < 0) {
+        reason = errno;
+        return;
+    }
     // What was opened is what is read: the name may have been pointed
     // elsewhere since it was looked at.
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {

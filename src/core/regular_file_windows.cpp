@@ -9,6 +9,7 @@
 // Windows has no FIFOs; its devices (NUL, CON) are not regular files.
 #include "core/regular_file.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -27,9 +28,16 @@ RegularFile::RegularFile(const char *path) {
     if (!path) return;
     const std::filesystem::path name = utf8Path(path);
     struct _stat64 info {};
-    if (::_wstat64(name.c_str(), &info) != 0 || !regular(info)) return;
+    if (::_wstat64(name.c_str(), &info) != 0) {
+        reason = errno;
+        return;
+    }
+    if (!regular(info)) return;
     const int file = ::_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (file < 0) return;
+    if (file < 0) {
+        reason = errno;
+        return;
+    }
     // What was opened is what is read: the name may have been pointed
     // elsewhere since it was looked at.
     if (::_fstat64(file, &info) != 0 || !regular(info) || info.st_size < 0) {

@@ -4,27 +4,33 @@
 // The command line is read first, and a bad one ends the run with status 2
 // before anything opens. Every failure that ends the run says one line
 // (platform/alert.h), also in a message box where no one reads standard
-// error: asked for by --message-box, or on Windows found out (console.h). Then sound, so that the
-// song is loaded before anything shows, and the run's pictures and flock; the display last, because
-// a display that will not open ends the run with status 1 (2 for a monitor the system lacks) before
-// the song is started. A later start runs every earlier pass unseen, since the flock's path depends
-// on all of them, in chunks between which the display handles its events (Escape ends the run there
-// too), and the song is started at the same point of its loop. The loop has no way out of its own:
-// ptc_update ends the process with status 0 on Escape or a close request. Its result is not tested,
-// so a frame that fails to show costs that frame only. The song is therefore never released by the
-// demo: the process's end releases it. Space and M are the display's keys;
-// it pauses the picture itself (inside ptc_update) and calls back here to
-// pause or mute the song with it.
+// error: asked for by --message-box, or on Windows found out (console.h).
+// Then sound, so that the song is loaded before anything shows, and the run's
+// pictures and flock; the display last, because a display that will not open
+// ends the run with status 1 (2 for a monitor the system lacks) before the
+// song is started. A later start runs every earlier pass unseen, since the
+// flock's path depends on all of them, in chunks between which the display
+// handles its events (Escape ends the run there too), and the song is started
+// at the same point of its loop. The loop has no way out of its own:
+// ptc_update ends the process with status 0 on Escape or a close request. Its
+// result is not tested, so a frame that fails to show costs that frame only.
+// The song is therefore never released by the demo: the process's end
+// releases it. The player's keys are the display's: it pauses the picture
+// itself (inside ptc_update) and calls back here to pause, mute or turn the
+// song with it, and to jump, which the loop does between two frames
+// (jumpAsked).
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 
 #include "audio/mix_format.h"
+#include "audio/song_file.h"
 #include "console.h"
 #include "core/assets.h"
+#include "core/file_kind.h"
 #include "core/frame.h"
-#include "core/utf8_path.h"
 #include "options.h"
 #include "platform/alert.h"
 #include "platform/asset_files.h"
@@ -32,6 +38,7 @@
 #include "platform/file_report.h"
 #include "platform/sound.h"
 #include "platform/system_text.h"
+#include "timeline/checkpoints.h"
 #include "timeline/run.h"
 
 namespace {
@@ -51,25 +58,68 @@ void pauseSong(bool paused) {
     FMUSIC_SetPaused(handle, paused ? 1 : 0);
 }
 
+// The volume keys' steps: level / volumeSteps of the way up, squared, so
+// that the steps sound alike at every level: -1.8 dB a step below full,
+// -12 dB half way, -39 dB a step above silence.
+constexpr int volumeSteps = 10;
+bool songMuted = false;
+int volumeLevel = volumeSteps;
+
+// fullVolume * (level / volumeSteps)^2, rounded to the nearest.
+int volumeOf(int level) {
+    return (fullVolume * level * level + volumeSteps * volumeSteps / 2) /
+           (volumeSteps * volumeSteps);
+}
+
+void setSongVolume() {
+    FMUSIC_SetMasterVolume(handle, songMuted ? 0 : volumeOf(volumeLevel));
+}
+
 // Muted, the song plays on unheard, so that it is in step when it is heard
 // again.
 void muteSong(bool muted) {
-    FMUSIC_SetMasterVolume(handle, muted ? 0 : fullVolume);
+    songMuted = muted;
+    setSongVolume();
 }
 
-// What stands at path when it is not a regular file, as a noun ("a FIFO");
-// null for a regular file or nothing at all. Looked at only to word the
-// message: the loaders, which refuse these unread, have made their own look.
-const char *notRegular(const std::string &path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(utf8Path(path), error);
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        return nullptr;
-    if (std::filesystem::is_directory(status)) return "a folder";
-    if (std::filesystem::is_fifo(status)) return "a FIFO";
-    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
-        return "a device";
-    return "a special file";
+void turnSong(int step) {
+    volumeLevel = std::clamp(volumeLevel + step, 0, volumeSteps);
+    setSongVolume();
+}
+
+// Jumps asked for since the loop last looked, added up: Home forgets the
+// ones before it.
+constexpr std::int64_t jumpFrames = 10 * framesPerSecond;
+bool jumpAsked = false;
+bool jumpFromStart = false;
+std::int64_t jumpBy = 0;
+
+void askJump(DisplayJump jump) {
+    jumpAsked = true;
+    if (jump == DisplayJump::start) {
+        jumpFromStart = true;
+        jumpBy = 0;
+    } else {
+        jumpBy += jump == DisplayJump::back ? -jumpFrames : jumpFrames;
+    }
+}
+
+// The frame the jumps asked for land on, from the frame on screen: never
+// before frame 0, and on as far as asked, past lastOpenFrame too (the limit
+// of an opening, which runs every pass before it: a jump on runs only the
+// passes it skips, and one back starts at a checkpoint).
+std::int64_t jumpTarget(std::int64_t shown) {
+    return std::max<std::int64_t>(0, (jumpFromStart ? 0 : shown) + jumpBy);
+}
+
+// Brings the run to the frame asked for, drawn by the next pass, and the
+// song to that frame's time, to the sample.
+void jump(SceneState &state) {
+    const std::int64_t target = jumpTarget(state.frame - 1);
+    jumpAsked = jumpFromStart = false;
+    jumpBy = 0;
+    jumpTo(state, target);
+    FMUSIC_SetTime(handle, double(target) / framesPerSecond);
 }
 
 // Says why a picture shows black in whole or part, to the platform always
@@ -77,7 +127,7 @@ const char *notRegular(const std::string &path) {
 void reportPicture(const std::string &path, std::size_t read, std::size_t size, const char *what,
                    bool verbose) {
     if (read == size) return;
-    const char *kind = read > 0 ? nullptr : notRegular(path);
+    const char *kind = read > 0 ? nullptr : irregularFileKind(path.c_str());
     reportFile(what, path.c_str(),
                read > 0 ? FileProblem::cutShort
                : kind   ? FileProblem::notRegular
@@ -102,14 +152,11 @@ void reportSound(const std::string &path, bool muted, bool device) {
     else if (!device)
         printText(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
     if (handle) return;
-    std::error_code error;
-    if (const char *kind = notRegular(path))
-        printText(stderr, "orvanelle: song not used: %s is %s, not a regular file\n", path.c_str(),
-                  kind);
-    else if (!std::filesystem::is_regular_file(utf8Path(path), error))
+    const std::string trouble = songFileTrouble(path.c_str());
+    if (trouble == songFileMissing)
         printText(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
     else
-        printText(stderr, "orvanelle: song not used: %s is not a whole XM module\n", path.c_str());
+        printText(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
 }
 
 } // namespace
@@ -122,6 +169,16 @@ int main(int argc, char **argv) {
         writeText(stdout, parsed.out);
         if (!parsed.error.empty()) alertFatal(parsed.error.c_str());
         writeText(stderr, parsed.usage);
+        // The help or the version not written whole (a full disk, a closed
+        // pipe, a shortcut's run with no console) is work that failed, and
+        // says so as every failure does.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            char line[256];
+            std::snprintf(line, sizeof line, "cannot write to standard output: %s",
+                          std::strerror(errno));
+            alertFatal(line);
+            return 1;
+        }
         return parsed.exitStatus;
     }
     const DemoOptions &options = parsed.options;
@@ -142,7 +199,7 @@ int main(int argc, char **argv) {
     // handler runs after the destructors of statics made after it was
     // registered (a library's, made on first use), under the thread's feet.
     setDisplayExitStep(FSOUND_Close);
-    setDisplayControls({pauseSong, muteSong});
+    setDisplayControls({pauseSong, muteSong, askJump, turnSong});
     if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return displayMonitorMissing() ? 2 : 1;
     SceneState &state = run.state;
     // A late opening frame is hours of passes away: they are run in chunks
@@ -157,8 +214,12 @@ int main(int argc, char **argv) {
     if (options.startFrame > 0)
         FMUSIC_SetTime(handle, double(options.startFrame) / framesPerSecond);
     FMUSIC_PlaySong(handle);
+    // A jump is from a frame on screen: none asked for before the first.
+    jumpAsked = jumpFromStart = false;
+    jumpBy = 0;
     for (;;) {
         runPass(state);
         ptc_update(pixel);
+        if (jumpAsked) jump(state);
     }
 }

@@ -34,6 +34,18 @@ const CLI::Validator aNumber(
         return std::string();
     },
     "");
+
+// A monitor is counted from 0. CLI::NonNegativeNumber would say so with
+// the largest double as its upper bound, all 309 digits of it.
+const CLI::Validator aMonitor(
+    [](std::string &input) {
+        char *end = nullptr;
+        const long long value = std::strtoll(input.c_str(), &end, 10);
+        if (end == input.c_str() || *end != '\0' || value < 0)
+            return "Value " + input + " is no monitor: monitors are counted 0, 1, 2 and on";
+        return std::string();
+    },
+    "");
 } // namespace
 
 ParsedOptions parseOptions(int argc, const char *const *argv) {
@@ -46,7 +58,7 @@ ParsedOptions parseOptions(int argc, const char *const *argv) {
     app.add_flag("--window", options.windowed,
                  "Show in a resizable window (640x480 at first) instead of full screen");
     app.add_option("--display", options.monitor, "Monitor to show on, counted from 0")
-        ->check(CLI::NonNegativeNumber)
+        ->check(aMonitor)
         ->type_name("N");
     double seconds = 0;
     auto *start =

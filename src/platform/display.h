@@ -14,9 +14,14 @@
 // next frame keeps it on screen and returns only once Space comes again,
 // handling every other key and event meanwhile and sleeping between them;
 // the frames after it are paced from the moment it resumed. M mutes and
-// unmutes. What either does to the sound is the caller's (setDisplayControls).
-// A web page's display leaves these keys to the page, which pauses and
-// mutes its own player.
+// unmutes; the keyboard's play/pause and mute keys do as Space and M. The
+// left and right arrows and Home ask for a jump, and the volume keys for
+// the song a step louder or softer. What any of them does to the timeline
+// and the sound is the caller's (setDisplayControls); a jump asked for
+// while paused ends that ptc_update's hold, the pause still in force, so
+// that the caller can draw the frame jumped to, which the next ptc_update
+// then holds. A web page's display leaves these keys to the page, which
+// pauses, mutes and jumps its own player.
 // Escape or a close request ends the process with status 0 from inside
 // ptc_update, once the display is closed and the exit step has run; a
 // switch that can make neither mode ends it so with status 1. A platform
@@ -46,15 +51,21 @@ void chooseDisplay(const DisplayChoice &choice);
 // removes it.
 void setDisplayExitStep(void (*step)());
 
-// What Space and M do beyond the picture, each called with the state now in
-// force: paused is called with true at the moment the standing frame is
-// shown, so a song stopped there stands at that frame's time, and with false
-// just before the frame after it is paced afresh; muted when M is pressed.
-// A null call is skipped. The state starts unpaused and unmuted, and stays
-// the display's across a later call, which replaces the calls.
+// What the player's keys do beyond the picture. paused and muted are called
+// with the state now in force: paused with true at the moment the standing
+// frame is shown, so a song stopped there stands at that frame's time, and
+// with false just before the frame after it is paced afresh; muted when M
+// is pressed, and with false before a volume key's step while muted (a
+// volume key unmutes). jumped is called as each jump key comes (in
+// ptc_update or ptc_poll), louder or softer once a step (+1, -1). A null
+// call is skipped. The state starts unpaused and unmuted, and stays the
+// display's across a later call, which replaces the calls.
+enum class DisplayJump { back, forward, start };
 struct DisplayControls {
     void (*paused)(bool paused) = nullptr;
     void (*muted)(bool muted) = nullptr;
+    void (*jumped)(DisplayJump jump) = nullptr;
+    void (*volume)(int step) = nullptr;
 };
 void setDisplayControls(const DisplayControls &controls);
 

@@ -131,7 +131,7 @@ TEST(Options, RefusesBadCommandLinesWithTwo) {
         {"unknown option", {"--fullscreen"}, "--fullscreen"},
         {"stray argument", {"now"}, "now"},
         {"monitor not a number", {"--display", "two"}, "--display"},
-        {"negative monitor", {"--display", "-1"}, "--display"},
+        {"negative monitor", {"--display", "-1"}, "monitors are counted 0, 1, 2 and on"},
         {"monitor without a value", {"--display"}, "--display"},
         {"negative start", {"--start", "-5"}, "--start"},
         {"start not a number", {"--start", "1:30"}, "--start"},
@@ -160,6 +160,8 @@ TEST(Options, RefusesBadCommandLinesWithTwo) {
         EXPECT_EQ(parsed.error.rfind("error: ", 0), 0u) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
+        // A line a reader takes in at once: no bound of 309 digits.
+        EXPECT_LT(parsed.error.size(), 100u) << parsed.error;
         // Then the usage, whole.
         EXPECT_NE(parsed.usage.find("--verbose"), std::string::npos);
     }

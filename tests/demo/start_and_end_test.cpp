@@ -182,6 +182,25 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     EXPECT_EQ(said.find("panorama"), std::string::npos) << "the panorama was whole:\n" << said;
 }
 
+// A song it will not read says why: too big, or not to be read by this
+// user, rather than a bare "not a whole XM module".
+TEST_F(DemoTest, VerboseSaysWhyTheSongIsNotUsed) {
+    writePanorama();
+    const fs::path song = workDir / "music" / "music.xm";
+    fs::create_directories(song.parent_path());
+    std::ofstream(song) << "XM";
+    fs::resize_file(song, std::uintmax_t(40) << 20);
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--verbose", "--mute"}), 0u)
+        << demoOutput(run);
+    waitForPicture(screen.display, windowWait);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::string said = demoOutput(run);
+    EXPECT_NE(said.find("song not used: music/music.xm is 40 MB, over the 32 MB a song may have"),
+              std::string::npos)
+        << said;
+}
+
 // The flock's path depends on every earlier pass: only a start that ran
 // them all shows, a moment later, exactly a frame that the capture draws
 // after the same passes. Shown within ten seconds of the start.

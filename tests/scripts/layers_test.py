@@ -63,6 +63,11 @@ class PlantedIncludes(unittest.TestCase):
         ("a header that is nowhere", "src/core/a.cpp", "c.h", True),
         ("the null platform looks down to the contracts", "src/platform/null/a.cpp",
          "platform/b.h", False),
+        ("a tool looks at the tools' output library", "tools/capture/a.cpp", "output/b.h", False),
+        ("a tool looks at the tools' command line", "tools/song/a.cpp", "command/b.h", False),
+        ("the scene looks at the tools' output library", "src/core/a.cpp", "output/b.h", True),
+        ("the benchmark looks at the tools' output library", "bench/a.cpp", "output/b.h", True),
+        ("the output library looks at a tool", "tools/output/a.cpp", "../capture/b.h", True),
     ]
 
     # (name, file written, the header in angle brackets, whether it is named)
@@ -125,8 +130,12 @@ class PlantedIncludes(unittest.TestCase):
             file.write(f'#include "{header}"\n')
         if header == "c.h":
             return
-        target = (os.path.join(os.path.dirname(path), header) if beside or header.startswith("..")
-                  else os.path.join(folder, "src", header))
+        if beside or header.startswith(".."):
+            target = os.path.join(os.path.dirname(path), header)
+        elif header.split("/")[0] in ("output", "command"):
+            target = os.path.join(folder, "tools", header)
+        else:
+            target = os.path.join(folder, "src", header)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         open(target, "w").close()
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "core/utf8_path.h"
 #include "effects/beam.h"
+#include "output/output_file.h"
 #include "paint.h"
-#include "whole_file.h"
 
 namespace {
 constexpr int tileLeft = lampColumn - iconTile / 2;
@@ -111,7 +112,7 @@ bool writeIconPng(const std::filesystem::path &path, const std::uint8_t *rgba, i
         png.resize(bytes);
         encoded = png_image_write_to_memory(&image, png.data(), &bytes, 0, rgba, size * 4, nullptr);
     }
-    if (!encoded) *error = "cannot write " + path.string() + ": " + image.message;
+    if (!encoded) *error = "cannot write " + utf8Name(path) + ": " + image.message;
     png_image_free(&image);
-    return encoded && writeWholeFile(path, png.data(), bytes, error);
+    return encoded && writeOutputFile(path, png.data(), bytes, error);
 }

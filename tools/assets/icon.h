@@ -29,7 +29,7 @@ void paintIconTile(const std::uint8_t *panorama, std::uint8_t *tile);
 void scaleIcon(const std::uint8_t *tile, int size, std::uint8_t *rgba);
 
 // Writes rgba (size x size) to path as an 8-bit RGBA PNG, whole or not at
-// all (writeWholeFile); false with a one-line reason in *error when it
+// all (output/output_file.h); false with a one-line reason in *error when it
 // cannot be written.
 bool writeIconPng(const std::filesystem::path &path, const std::uint8_t *rgba, int size,
                   std::string *error);

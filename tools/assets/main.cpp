@@ -9,10 +9,12 @@
 // panorama as DIR/data/icons/orvanelle-N.png for N = 48, 128 and 256 (RGBA);
 // DIR defaults to the current folder. The same program always writes the
 // same bytes, so the files kept in the repository can be checked against a
-// fresh run. Each file is written whole or not at all (see whole_file.h): a
-// failed run leaves the files it did not finish as they were. Exits 1 when a font is missing
+// fresh run. Each file is written whole or not at all, and alone
+// (output/output_file.h): a failed or interrupted run leaves the files it
+// did not finish as they were, and nothing beside them. Exits 1 when a font is missing
 // (naming the file and the Debian package that holds it), a caption would leave the screen, or a
-// file cannot be written. The fonts are read from where Debian installs them, or from the folder
+// file cannot be written, 2 on a bad command line (as every tool:
+// command/command_line.h). The fonts are read from where Debian installs them, or from the folder
 // that ORVANELLE_FONT_DIR names (see fonts.h).
 #include <cstdio>
 #include <filesystem>
@@ -21,12 +23,13 @@
 #include <CLI/CLI.hpp>
 
 #include "caption_sheet.h"
+#include "command/command_line.h"
 #include "core/assets.h"
 #include "fonts.h"
 #include "icon.h"
 #include "logo_image.h"
+#include "output/output_file.h"
 #include "panorama.h"
-#include "whole_file.h"
 
 namespace {
 std::uint8_t panoramaBytes[pictureBytes];
@@ -45,10 +48,11 @@ int missingFont(const char *role, const FontFile &font) {
 } // namespace
 
 int main(int argc, char **argv) {
-    CLI::App app{"Paints the demo's panorama, logo, caption sheet and icon into DIR/data/."};
+    CLI::App app{"Paints the demo's panorama, logo, caption sheet and icon into DIR/data/.",
+                 "orvanelle-assets"};
     std::string out = ".";
     app.add_option("--out", out, "folder that receives data/ (default: the current folder)");
-    CLI11_PARSE(app, argc, argv);
+    if (const int status = readCommandLine(app, argc, argv); status >= 0) return status;
 
     paintPanorama(panoramaBytes);
     if (!paintLogo(panoramaBytes, logoImageBytes)) return missingFont("title", titleFont);
@@ -63,9 +67,9 @@ int main(int argc, char **argv) {
     std::error_code error;
     std::filesystem::create_directories(data, error);
     std::string reason;
-    if (!writeWholeFile(data / "gfx.dat", panoramaBytes, pictureBytes, &reason) ||
-        !writeWholeFile(data / "logo.dat", logoImageBytes, logoBytes, &reason) ||
-        !writeWholeFile(data / "texts.dat", sheetBytes, textBytes, &reason)) {
+    if (!writeOutputFile(data / "gfx.dat", panoramaBytes, pictureBytes, &reason) ||
+        !writeOutputFile(data / "logo.dat", logoImageBytes, logoBytes, &reason) ||
+        !writeOutputFile(data / "texts.dat", sheetBytes, textBytes, &reason)) {
         std::fprintf(stderr, "orvanelle-assets: %s\n", reason.c_str());
         return 1;
     }

@@ -2,16 +2,15 @@
 // capture.cpp - the demo's frame loop without a display, writing PNGs; see capture.h.
 #include "capture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "core/frame.h"
 #include "core/utf8_path.h"
+#include "output/output_file.h"
+#include "passes.h"
 #include "platform/asset_files.h"
-#include "platform/system_text.h"
 #include "png_file.h"
 #include "timeline/run.h"
 
@@ -23,15 +22,13 @@ bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error
                  (ec ? ec.message() : "not a folder");
         return false;
     }
-    const std::filesystem::path probe =
-        folder / (".orvanelle-capture-probe-" + std::to_string(getpid()));
-    std::FILE *file = openFile(probe, "wb");
-    if (!file) {
-        *error = "cannot write in output folder " + utf8Name(folder);
+    // A frame's file made and dropped, as every frame's will be made.
+    OutputFile probe;
+    std::string why;
+    if (!probe.create(folder / frameFileName(0), &why)) {
+        *error = "cannot write in output folder " + utf8Name(folder) + why.substr(why.rfind(": "));
         return false;
     }
-    std::fclose(file);
-    std::filesystem::remove(probe, ec);
     return true;
 }
 
@@ -48,10 +45,16 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
     // Zero, so that fitFrame's bars are black.
     std::vector<std::uint32_t> fitted(std::size_t(size.width) * size.height);
     if (size.width != 0) prepareFit(size);
-    return runFrames(run.state, frames, [&](int drawn) {
+    const auto write = [&](int drawn) {
         const std::filesystem::path path = folder / frameFileName(drawn);
         if (size.width == 0) return writeFramePng(path, pixel, error);
         fitFrame(pixel, fitted.data());
         return writePicturePng(path, fitted.data(), size.width, size.height, error);
-    });
+    };
+    // Range by range, so that the passes up to each show their progress.
+    for (const FrameRange &range : frames.ranges) {
+        runPassesShowing(run.state, range.first);
+        if (!runFrames(run.state, FrameList{{range}}, write)) return false;
+    }
+    return true;
 }

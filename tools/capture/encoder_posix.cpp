@@ -1,45 +1,106 @@
 // SPDX-License-Identifier: MIT
 // encoder_posix.cpp - ffmpeg as a child process fed raw frames through a
-// pipe, with posix_spawnp; see encoder.h.
+// pipe, with fork and execvp; see encoder.h.
+//
+// Not posix_spawn: the child is set to be killed when this process dies
+// (Linux's PR_SET_PDEATHSIG), so that a tool killed outright, which can
+// clean nothing, does not leave ffmpeg finishing a file no one will see.
 #include "encoder.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
-extern char **environ;
+namespace {
+// Above the numbers the child's files are given, so that handing one to
+// its number never overwrites another still to be handed.
+constexpr int clearOfChildNumbers = 10;
+
+// Waits for the child to end without reaping it, forgets it, then reaps
+// it: until it is forgotten its number cannot go to another process. False
+// when it could not be waited for.
+bool reap(Encoder *encoder, int *status) {
+    const pid_t pid = pid_t(encoder->process);
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    forgetChild(encoder->child);
+    encoder->child = -1;
+    encoder->process = -1;
+    while (waitpid(pid, status, 0) < 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Waits for the messages to end (ffmpeg has gone, so they have).
+void stopListening(Encoder *encoder) {
+    if (encoder->listener.joinable()) encoder->listener.join();
+    if (encoder->messages >= 0) close(int(encoder->messages));
+    encoder->messages = -1;
+}
+} // namespace
 
 bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
     // A dead ffmpeg then shows as a failed write, not as this process killed.
     std::signal(SIGPIPE, SIG_IGN);
-    int pipeEnds[2];
+    int frames[2], messages[2];
     // Close-on-exec: ffmpeg must not hold the write end, or it never sees
     // the end of its input.
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (pipe2(frames, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, job.log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // This process ignores SIGPIPE to see a dead ffmpeg as a failed write;
-    // the child gets the default back.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (pipe2(messages, O_CLOEXEC) != 0) {
+        *error = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
+        close(frames[0]);
+        close(frames[1]);
+        return false;
+    }
+    // The files without a name go to the numbers childPath names; those
+    // with one are opened by ffmpeg by it. Copied clear of those numbers
+    // first, so that handing one over never overwrites another.
+    int handed[2] = {-1, -1};
+    const std::pair<const OutputFile *, int> files[] = {{job.audio, childAudioDescriptor},
+                                                        {job.output, childOutputDescriptor}};
+    for (int i = 0; i < 2; ++i)
+        if (files[i].first->temporaryPath().empty())
+            handed[i] =
+                fcntl(int(files[i].first->descriptor()), F_DUPFD_CLOEXEC, clearOfChildNumbers);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // The child says here why it could not run ffmpeg; ffmpeg running
+    // closes it unsaid.
+    int told[2];
+    bool ready = nowhere >= 0 && pipe2(told, O_CLOEXEC) == 0;
+    const int readyErrno = errno;
+    // Its write end clear of the numbers too, or handing a file over could
+    // close it before it tells.
+    if (ready) {
+        const int clear = fcntl(told[1], F_DUPFD_CLOEXEC, clearOfChildNumbers);
+        close(told[1]);
+        told[1] = clear;
+        ready = clear >= 0;
+        if (!ready) close(told[0]);
+    }
+    const auto closeCopies = [&] {
+        for (int copy : handed)
+            if (copy >= 0) close(copy);
+        if (nowhere >= 0) close(nowhere);
+    };
+    if (!ready) {
+        closeCopies();
+        for (int end : {frames[0], frames[1], messages[0], messages[1]})
+            close(end);
+        *error = std::string("cannot start ffmpeg: ") + std::strerror(readyErrno);
+        return false;
+    }
 
     const std::vector<std::string> arguments = encoderArguments(job);
     std::vector<char *> argv;
@@ -47,20 +108,61 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
     for (const std::string &a : arguments)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed =
-        posix_spawnp(&pid, job.program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(pipeEnds[0]);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only what is safe between fork and exec from here on.
+#if defined(__linux__)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+#endif
+        // This process ignores SIGPIPE to see a dead ffmpeg as a failed
+        // write; the child gets the default back.
+        signal(SIGPIPE, SIG_DFL);
+        bool placed = dup2(frames[0], STDIN_FILENO) >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0 &&
+                      dup2(messages[1], STDERR_FILENO) >= 0;
+        for (int i = 0; i < 2 && placed; ++i)
+            if (handed[i] >= 0) placed = dup2(handed[i], files[i].second) >= 0;
+        if (placed) execvp(argv[0], argv.data());
+        const int why = errno;
+        (void)!write(told[1], &why, sizeof why);
+        _exit(127);
+    }
+    const int forkErrno = errno;
+    close(told[1]);
+    int failed = pid < 0 ? forkErrno : 0;
+    if (pid > 0)
+        while (read(told[0], &failed, sizeof failed) < 0 && errno == EINTR) {
+        }
+    close(told[0]);
+    closeCopies();
+    close(frames[0]);
+    close(messages[1]);
     if (failed != 0) {
-        close(pipeEnds[1]);
+        if (pid > 0)
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        close(frames[1]);
+        close(messages[0]);
         *error = "cannot run " + job.program + ": " + std::strerror(failed) +
                  (failed == ENOENT ? " (the video needs Debian's ffmpeg package)" : "");
         return false;
     }
+    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
+                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
     encoder->process = pid;
-    encoder->frames = pipeEnds[1];
+    encoder->child = rememberChild(pid);
+    encoder->frames = frames[1];
+    encoder->messages = messages[0];
+    encoder->listener = startHelperThread([encoder] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(int(encoder->messages), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            encoder->tail.add(buffer, std::size_t(got));
+        }
+    });
     return true;
 }
 
@@ -81,31 +183,33 @@ bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count,
     return true;
 }
 
-bool finishEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
+bool finishEncoder(Encoder *encoder, std::string *error) {
     if (encoder->frames >= 0) close(int(encoder->frames));
     encoder->frames = -1;
     int status = 0;
-    while (waitpid(pid_t(encoder->process), &status, 0) < 0)
-        if (errno != EINTR) {
-            *error = std::string("lost track of ffmpeg: ") + std::strerror(errno);
-            return false;
-        }
-    encoder->process = -1;
+    const bool reaped = reap(encoder, &status);
+    const int why = errno;
+    stopListening(encoder);
+    if (!reaped) {
+        *error = std::string("lost track of ffmpeg: ") + std::strerror(why);
+        return false;
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     const std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                               : "signal " + std::to_string(WTERMSIG(status));
-    *error = "ffmpeg failed (" + how + "); its last lines:" + encoderLogTail(job.log);
+    *error = "ffmpeg failed (" + how + "); its last lines:" + encoder->tail.text(encoder->names);
     return false;
 }
 
 void abortEncoder(Encoder *encoder) {
     if (encoder->frames >= 0) close(int(encoder->frames));
     encoder->frames = -1;
-    if (encoder->process < 0) return;
-    // Killed, not just cut off: at the end of its input ffmpeg would finish
-    // the file, after it had been cleared away.
-    kill(pid_t(encoder->process), SIGKILL);
-    while (waitpid(pid_t(encoder->process), nullptr, 0) < 0 && errno == EINTR) {
+    if (encoder->process >= 0) {
+        // Killed, not just cut off: at the end of its input ffmpeg would
+        // finish the file, after it had been cleared away.
+        kill(pid_t(encoder->process), SIGKILL);
+        int status = 0;
+        reap(encoder, &status);
     }
-    encoder->process = -1;
+    stopListening(encoder);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/utf8_path.h"
+#include "output/system_message.h"
 
 namespace {
 
@@ -71,22 +72,20 @@ std::filesystem::path findProgram(const std::string &name) {
     return std::filesystem::path(found.data());
 }
 
-// The system's words for a Windows error code, without the line end.
-std::string systemMessage(DWORD code) {
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    std::wstring message = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!message.empty() &&
-           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-        message.pop_back();
-    return utf8Name(std::filesystem::path(message));
-}
-
 HANDLE handleOf(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
+}
+
+// Forgets the ended child before its handle goes, then waits for the end
+// of its messages, which its end has closed.
+void endProcess(Encoder *encoder) {
+    forgetChild(encoder->child);
+    encoder->child = -1;
+    CloseHandle(handleOf(encoder->process));
+    encoder->process = -1;
+    if (encoder->listener.joinable()) encoder->listener.join();
+    if (encoder->messages >= 0) CloseHandle(handleOf(encoder->messages));
+    encoder->messages = -1;
 }
 
 } // namespace
@@ -98,32 +97,35 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
                  " (the video needs ffmpeg.exe beside orvanelle-capture.exe or on PATH)";
         return false;
     }
-    // The read end and the two files are inherited; the write end must not
-    // be, or ffmpeg would never see the end of its input.
+    // The read end of the frames' pipe and the write end of the messages'
+    // are inherited; the other ends must not be, or ffmpeg would never see
+    // the end of its input, nor this program the end of its messages.
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    HANDLE readEnd = nullptr, writeEnd = nullptr, messagesIn = nullptr, messagesOut = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
         *error = "cannot make a pipe for ffmpeg: " + systemMessage(GetLastError());
         return false;
     }
+    if (!CreatePipe(&messagesIn, &messagesOut, &inherited, 0)) {
+        *error = "cannot make a pipe for ffmpeg: " + systemMessage(GetLastError());
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return false;
+    }
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(messagesIn, HANDLE_FLAG_INHERIT, 0);
     HANDLE sink = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                               OPEN_EXISTING, 0, nullptr);
-    // Shared for deleting too: the export removes the log whatever happened,
-    // and a handle the child's end has not yet given back must not stop it.
-    HANDLE log = CreateFileW(job.log.c_str(), GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     auto closeAll = [&] {
         CloseHandle(readEnd);
+        CloseHandle(messagesOut);
         if (sink != INVALID_HANDLE_VALUE) CloseHandle(sink);
-        if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
     };
-    if (sink == INVALID_HANDLE_VALUE || log == INVALID_HANDLE_VALUE) {
-        *error =
-            "cannot open ffmpeg's log " + utf8Name(job.log) + ": " + systemMessage(GetLastError());
+    if (sink == INVALID_HANDLE_VALUE) {
+        *error = "cannot open NUL for ffmpeg: " + systemMessage(GetLastError());
         closeAll();
         CloseHandle(writeEnd);
+        CloseHandle(messagesIn);
         return false;
     }
 
@@ -136,7 +138,7 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = readEnd;
     startup.hStdOutput = sink;
-    startup.hStdError = log;
+    startup.hStdError = messagesOut;
     PROCESS_INFORMATION started{};
     const BOOL ran = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
@@ -144,12 +146,24 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
     closeAll();
     if (!ran) {
         CloseHandle(writeEnd);
+        CloseHandle(messagesIn);
         *error = "cannot run " + job.program + ": " + systemMessage(why);
         return false;
     }
     CloseHandle(started.hThread);
+    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
+                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
     encoder->process = reinterpret_cast<std::intptr_t>(started.hProcess);
+    encoder->child = rememberChild(encoder->process);
     encoder->frames = reinterpret_cast<std::intptr_t>(writeEnd);
+    encoder->messages = reinterpret_cast<std::intptr_t>(messagesIn);
+    encoder->listener = startHelperThread([encoder] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(handleOf(encoder->messages), buffer, sizeof buffer, &got, nullptr) &&
+               got > 0)
+            encoder->tail.add(buffer, got);
+    });
     return true;
 }
 
@@ -174,35 +188,36 @@ bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count,
     return true;
 }
 
-bool finishEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
+bool finishEncoder(Encoder *encoder, std::string *error) {
     if (encoder->frames >= 0) CloseHandle(handleOf(encoder->frames));
     encoder->frames = -1;
     const HANDLE process = handleOf(encoder->process);
     DWORD status = 0;
-    if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process, &status)) {
-        *error = "lost track of ffmpeg: " + systemMessage(GetLastError());
-        CloseHandle(process);
-        encoder->process = -1;
+    const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process, &status);
+    const DWORD why = GetLastError();
+    endProcess(encoder);
+    if (!ended) {
+        *error = "lost track of ffmpeg: " + systemMessage(why);
         return false;
     }
-    CloseHandle(process);
-    encoder->process = -1;
     if (status == 0) return true;
     *error = "ffmpeg failed (exit status " + std::to_string(status) +
-             "); its last lines:" + encoderLogTail(job.log);
+             "); its last lines:" + encoder->tail.text(encoder->names);
     return false;
 }
 
 void abortEncoder(Encoder *encoder) {
     if (encoder->frames >= 0) CloseHandle(handleOf(encoder->frames));
     encoder->frames = -1;
-    if (encoder->process < 0) return;
+    if (encoder->process < 0) {
+        if (encoder->listener.joinable()) encoder->listener.join();
+        return;
+    }
     // Killed, not just cut off: at the end of its input ffmpeg would finish
     // the file, after it had been cleared away.
     const HANDLE process = handleOf(encoder->process);
     TerminateProcess(process, 1);
     WaitForSingleObject(process, INFINITE);
-    CloseHandle(process);
-    encoder->process = -1;
+    endProcess(encoder);
 }

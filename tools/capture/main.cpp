@@ -20,13 +20,16 @@
 // size (1440x1080: 4x5 blocks with their seams blended, the 4:3 picture
 // filling it). The same frames and song give the same file, byte for byte.
 // It shows its progress when standard error is a terminal. --ffmpeg names
-// another ffmpeg program.
+// another ffmpeg program. Exit statuses as every tool's
+// (command/command_line.h): 0 done, 1 the work failed, 2 a bad command
+// line; a stop by SIGINT, SIGTERM or SIGHUP ends by that signal, with
+// nothing left behind (output/interruption.h).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <sstream>
 
 #include "capture.h"
+#include "command/command_line.h"
 #include "core/utf8_path.h"
 #include "picture_size.h"
 #include "platform/system_text.h"
@@ -34,14 +37,18 @@
 #include "video.h"
 
 namespace {
-int fail(const std::string &message) {
+int fail(const std::string &message, int status = exitStatus::failed) {
     printText(stderr, "orvanelle-capture: error: %s\n", message.c_str());
-    return 1;
+    return status;
+}
+
+// A command line that reads but asks for nothing that can be done.
+int badUsage(const std::string &message) {
+    return fail(message, exitStatus::badUsage);
 }
 } // namespace
 
 int main(int argc, char **argv) {
-    const ProgramArguments arguments(argc, argv);
     CLI::App app{"Writes frames of the Orvanelle demo as 8-bit RGB PNG files, or the demo with "
                  "its song as an MP4 video, using the assets in the working directory "
                  "(data/gfx.dat, data/logo.dat, data/texts.dat, music/music.xm), or for each "
@@ -73,37 +80,28 @@ int main(int argc, char **argv) {
     app.add_option("--ffmpeg", video.ffmpeg, "Video only: the ffmpeg program to run")
         ->needs(videoOption)
         ->capture_default_str();
-    try {
-        app.parse(arguments.count(), arguments.values());
-    } catch (const CLI::CallForHelp &e) {
-        std::ostringstream out, err;
-        const int status = app.exit(e, out, err);
-        writeText(stdout, out.str());
-        writeText(stderr, err.str());
-        return status;
-    } catch (const CLI::ParseError &e) {
-        return fail(e.what());
-    }
+    if (const int status = readCommandLine(app, argc, argv); status >= 0) return status;
 
     std::string error;
     if (!videoPath.empty()) {
         if (!framesArgument.empty()) {
             const auto frames = parseFrameList(framesArgument, &error);
-            if (!frames) return fail(error);
+            if (!frames) return badUsage(error);
             if (frames->ranges.size() != 1)
-                return fail("--video takes one range of frames A-B, not a list");
+                return badUsage("--video takes one range of frames A-B, not a list");
             video.frames = frames->ranges.front();
         }
         if (!sizeArgument.empty() && !parsePictureSize(sizeArgument, &video.size, &error))
-            return fail(error);
+            return badUsage(error);
         video.output = utf8Path(videoPath);
         return exportVideo(video, &error) ? 0 : fail(error);
     }
-    if (framesArgument.empty()) return fail("--frames is required: which frames to write");
+    if (framesArgument.empty()) return badUsage("--frames is required: which frames to write");
     const auto frames = parseFrameList(framesArgument, &error);
-    if (!frames) return fail(error);
+    if (!frames) return badUsage(error);
     PictureSize size{};
-    if (!sizeArgument.empty() && !parsePictureSize(sizeArgument, &size, &error)) return fail(error);
+    if (!sizeArgument.empty() && !parsePictureSize(sizeArgument, &size, &error))
+        return badUsage(error);
     if (!prepareOutputFolder(utf8Path(outDir), &error) ||
         !captureFrames(*frames, utf8Path(outDir), &error, size))
         return fail(error);

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 // png_file.h - one 320x200 frame, or a picture of any size, as an 8-bit RGB
-// PNG, written atomically.
+// PNG, written whole and alone.
 //
-// The file is written under a hidden temporary name in the same folder and
-// renamed into place only once it is complete and closed, so a failed write
-// (a full disk, a vanished folder) never leaves a partial PNG under the
-// final name.
+// The PNG is made in memory and written as one output file
+// (output/output_file.h): nothing shows under its name until it is
+// complete, a failed write (a full disk, a vanished folder) leaves
+// whatever stood there before, and captures running side by side into one
+// folder never meet each other's files.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-
-// ".NAME<suffix>" beside path: the hidden name a file is written under
-// until it is complete.
-std::filesystem::path besideHidden(const std::filesystem::path &path, const char *suffix);
 
 // Writes words (320x200, 0x00RRGGBB, top row first) to path. On failure
 // returns false with a one-line reason in *error and leaves no file behind.

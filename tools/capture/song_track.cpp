@@ -2,56 +2,49 @@
 // song_track.cpp - the song decoded offline in whole frames; see song_track.h.
 #include "song_track.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "audio/decoder.h"
-#include "core/utf8_path.h"
-#include "platform/system_text.h"
+#include "audio/song_file.h"
+#include "progress.h"
 
 namespace {
 constexpr signed char loopForever = 1;
+// How far before the first frame the song is sought: three times the
+// longest tail our song leaves a seek (3 s), for a song put in its place
+// whose notes ring longer.
+constexpr int settlingFrames = 10 * framesPerSecond;
 
 float frameSound[samplesPerFrame * outputChannels];
 } // namespace
 
-bool writeSongTrack(const char *songPath, int first, int count, const std::filesystem::path &path,
+bool writeSongTrack(const char *songPath, int first, int count, OutputFile *track,
                     std::string *error) {
     FMUSIC_MODULE *song = FMUSIC_LoadSong(songPath);
-    std::error_code ec;
-    if (!song && std::filesystem::exists(songPath, ec)) {
-        *error = std::string(songPath) +
-                 " is not a playable song: it must be a regular file of "
-                 "at most " +
-                 std::to_string(maxSongBytes >> 20) + " MB holding a whole XM module";
-        return false;
+    if (!song) {
+        const std::string trouble = songFileTrouble(songPath);
+        if (trouble != songFileMissing) {
+            *error = std::string(songPath) + " is not a playable song: it " + trouble;
+            return false;
+        }
     }
-    std::FILE *file = openFile(path, "wb");
-    if (!file) {
-        *error = "cannot write " + utf8Name(path) + ": " + std::strerror(errno);
+    FMUSIC_SetLooping(song, loopForever);
+    const int from = first > settlingFrames ? first - settlingFrames : 0;
+    if (song && from > 0 && !FMUSIC_SetTime(song, double(from) / framesPerSecond)) {
+        *error = std::string("cannot seek ") + songPath + " to frame " + std::to_string(from) +
+                 ": out of memory";
         FMUSIC_FreeSong(song);
         return false;
     }
-    FMUSIC_SetLooping(song, loopForever);
-    // Decoded from the song's start, as the demo plays it from frame 0:
-    // skipping by position could land elsewhere in a song that jumps.
-    for (int n = 0; n < first; ++n)
+    for (int n = from; n < first; ++n)
         mixSong(song, frameSound, samplesPerFrame);
     bool written = true;
+    Progress progress;
+    startProgress(&progress, count, soundUnit, std::chrono::seconds(1));
     for (int n = 0; n < count && written; ++n) {
         mixSong(song, frameSound, samplesPerFrame);
-        written = std::fwrite(frameSound, sizeof frameSound, 1, file) == 1;
+        written = track->write(frameSound, sizeof frameSound, error);
+        showProgress(&progress, n + 1);
     }
+    endProgress(&progress);
     FMUSIC_FreeSong(song);
-    // A full disk often shows only when the buffered tail is flushed.
-    written = written && std::fflush(file) == 0;
-    const int writeErrno = errno;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        *error = "cannot write " + utf8Name(path) + ": " +
-                 std::strerror(writeErrno ? writeErrno : errno);
-        std::filesystem::remove(path, ec);
-    }
     return written;
 }

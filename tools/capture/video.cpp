@@ -10,20 +10,16 @@
 #include "core/frame.h"
 #include "core/utf8_path.h"
 #include "encoder.h"
+#include "output/output_file.h"
+#include "passes.h"
 #include "picture_size.h"
 #include "platform/asset_files.h"
-#include "png_file.h"
 #include "progress.h"
 #include "song_track.h"
 #include "timeline/run.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-void removeQuietly(const fs::path &path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-}
 
 bool checkOutput(const fs::path &output, std::string *error) {
     const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
@@ -52,7 +48,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
     StartedRun run = startRun(assetPaths(files));
     // The passes before the first frame are run before the encoder starts,
     // so that it never waits for them.
-    runPassesUntil(run.state, job.frames.first);
+    runPassesShowing(run.state, job.frames.first);
 
     Encoder encoder;
     if (!startEncoder(encoderJob, &encoder, error)) return false;
@@ -77,7 +73,7 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
     });
     endProgress(&progress);
     // ffmpeg's own account of a failure says more than the broken pipe.
-    if (!finishEncoder(encoderJob, &encoder, error)) return false;
+    if (!finishEncoder(&encoder, error)) return false;
     if (!sent) *error = sendError;
     return sent;
 }
@@ -86,38 +82,29 @@ bool encodeFrames(const VideoJob &job, const EncoderJob &encoderJob, const Locat
 bool exportVideo(const VideoJob &job, std::string *error) {
     if (!checkOutput(job.output, error)) return false;
 
+    // The song track and the MP4 are both files of the output's own, made
+    // beside it: the track is dropped at the end whatever happened, the MP4
+    // takes the output's name only once ffmpeg has finished it.
+    OutputFile audio, video;
+    if (!audio.create(job.output, error) || !video.create(job.output, error)) return false;
     const bool fitted = job.size.width != 0;
     EncoderJob encoderJob{job.ffmpeg,
                           fitted ? job.size.width : videoWidth(job.scale),
                           fitted ? job.size.height : videoHeight(job.scale),
-                          besideHidden(job.output, ".audio.partial"),
-                          besideHidden(job.output, ".partial"),
-                          besideHidden(job.output, ".log.partial")};
+                          &audio,
+                          &video,
+                          utf8Name(job.output)};
     const int total = job.frames.last - job.frames.first + 1;
     const LocatedFiles files = locateFiles();
-    bool done = false;
     // Whatever throws (memory running out, say) fails the export like any
     // other error: with a reason and with every file cleared away.
     try {
-        done =
-            writeSongTrack(files.song.c_str(), job.frames.first, total, encoderJob.audio, error) &&
-            encodeFrames(job, encoderJob, files, error);
+        return writeSongTrack(files.song.c_str(), job.frames.first, total, &audio, error) &&
+               encodeFrames(job, encoderJob, files, error) && video.publish(error);
     } catch (const std::exception &e) {
         *error = std::string("the export stopped: ") + e.what();
     } catch (...) {
         *error = "the export stopped on an unknown error";
     }
-    if (done) {
-        std::error_code ec;
-        fs::rename(encoderJob.output, job.output, ec);
-        if (ec) {
-            *error =
-                "cannot rename the finished video to " + utf8Name(job.output) + ": " + ec.message();
-            done = false;
-        }
-    }
-    removeQuietly(encoderJob.audio);
-    removeQuietly(encoderJob.log);
-    if (!done) removeQuietly(encoderJob.output);
-    return done;
+    return false;
 }

@@ -12,8 +12,11 @@
 // demo's display fits them to that size, and encoded by ffmpeg (encoder.h).
 //
 // The file appears under its name only once ffmpeg has finished without
-// error: it is written as a hidden ".NAME.partial" beside it, with the song
-// track and ffmpeg's log as hidden files too, all removed on failure.
+// error: it and the song track are output files of the export's own
+// (output/output_file.h), beside the output, without a name where the
+// file system allows, so that two exports to one name each finish their
+// own file, whole, and neither a failure nor an interruption leaves
+// anything behind or touches a file already there.
 #pragma once
 
 #include <filesystem>

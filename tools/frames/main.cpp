@@ -15,16 +15,16 @@
 // It needs nothing but the scene, CLI11 (headers only), the C library and
 // the system's text (platform/system_text.h), so the same source runs
 // natively and under Node as WebAssembly, and the two can be compared frame
-// for frame. Exits 1 on a bad argument or a file that
-// cannot be written.
+// for frame. Exit statuses as every tool's (command/command_line.h): 1 when
+// a file or the digests cannot be written, 2 on a bad command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "command/command_line.h"
 #include "core/frame.h"
 #include "core/utf8_path.h"
 #include "effects/birds.h"
@@ -67,7 +67,6 @@ bool writeFrame(const std::string &folder, int frame) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const ProgramArguments arguments(argc, argv);
     std::string listText;
     std::string out;
     bool digest = false;
@@ -79,21 +78,14 @@ int main(int argc, char **argv) {
     CLI::Option *hash = app.add_flag("--digest", digest, "print \"N DIGEST\" lines instead");
     folder->excludes(hash);
     app.add_flag("--no-birds", noBirds, "keep the flock off the frames");
-    try {
-        app.parse(arguments.count(), arguments.values());
-        if (digest == !out.empty()) throw CLI::ValidationError("give one of --out and --digest");
-    } catch (const CLI::ParseError &e) {
-        std::ostringstream out, err;
-        const int status = app.exit(e, out, err);
-        writeText(stdout, out.str());
-        writeText(stderr, err.str());
-        return status == 0 ? 0 : 1;
-    }
+    if (const int status = readCommandLine(app, argc, argv); status >= 0) return status;
     std::string error;
-    const std::optional<FrameList> frames = parseFrameList(listText, &error);
+    if (digest == !out.empty()) error = "give one of --out and --digest";
+    const std::optional<FrameList> frames =
+        error.empty() ? parseFrameList(listText, &error) : std::nullopt;
     if (!frames) {
-        printText(stderr, "orvanelle-frames: %s\n", error.c_str());
-        return 1;
+        printText(stderr, "orvanelle-frames: error: %s\n", error.c_str());
+        return exitStatus::badUsage;
     }
 
     StartedRun run = startRun();
@@ -112,6 +104,6 @@ int main(int argc, char **argv) {
         printText(stderr, "orvanelle-frames: cannot write frame %d into %s\n", drawn, out.c_str());
         return false;
     };
-    if (!runFrames(run.state, *frames, prepare, give)) return 1;
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!runFrames(run.state, *frames, prepare, give)) return exitStatus::failed;
+    return finishOutput("orvanelle-frames", exitStatus::done);
 }

@@ -13,7 +13,9 @@
 // anew, and on Space starts the pacer's grid afresh from that moment. The
 // song is stopped and started through the caller's controls at the two
 // ends of the hold, where the picture stops and goes on, so that both
-// stand still for the same time.
+// stand still for the same time. A jump ends the hold with the pause in
+// force: the caller draws the frame jumped to, and the next ptc_update
+// holds that one.
 //
 // A renderer that cannot keep up gives way to the window's surface for the
 // rest of the run (presenter.h): the window is made anew for it right
@@ -39,6 +41,7 @@ void (*exitStep)() = nullptr; // setDisplayExitStep's
 DisplayControls controls;     // setDisplayControls'
 bool paused = false;          // Space asked for a pause, not yet ended
 bool muted = false;
+bool jumpDue = false;   // a jump came since this ptc_update began
 bool redrawDue = false; // the window lost its picture, or has a new one
 
 // The window goes and the exit step runs before exit destroys anything. The
@@ -113,15 +116,48 @@ void toggleMute() {
     if (controls.muted) controls.muted(muted);
 }
 
-constexpr EventHandlers handlers{leave, switchMode, togglePause,   toggleMute,
-                                 refit, exposed,    displayChanged};
+void jump(DisplayJump to) {
+    jumpDue = true;
+    if (controls.jumped) controls.jumped(to);
+}
+
+void jumpBack() {
+    jump(DisplayJump::back);
+}
+
+void jumpForward() {
+    jump(DisplayJump::forward);
+}
+
+void jumpToStart() {
+    jump(DisplayJump::start);
+}
+
+// A volume key is heard: it unmutes first.
+void turnVolume(int step) {
+    if (muted) toggleMute();
+    if (controls.volume) controls.volume(step);
+}
+
+void louder() {
+    turnVolume(1);
+}
+
+void softer() {
+    turnVolume(-1);
+}
+
+constexpr EventHandlers handlers{leave,    switchMode,  togglePause, toggleMute,
+                                 jumpBack, jumpForward, jumpToStart, louder,
+                                 softer,   refit,       exposed,     displayChanged};
 
 // Keeps buffer's frame, just shown (or skipped unseen), on screen until
-// Space comes again. An unseen window is drawn once it shows again.
+// Space comes again, or a jump asks for another frame to stand instead. An
+// unseen window is drawn once it shows again.
 void holdPaused(const std::uint32_t *buffer) {
     if (controls.paused) controls.paused(true);
     redrawDue = false;
-    while (paused) {
+    while (paused && !jumpDue) {
         waitForEvents(handlers, pausedWake);
         if (windowUnseen()) {
             redrawDue = true;
@@ -130,6 +166,7 @@ void holdPaused(const std::uint32_t *buffer) {
             redrawFrame(buffer);
         }
     }
+    if (paused) return;
     if (controls.paused) controls.paused(false);
     restartGrid();
 }
@@ -172,6 +209,7 @@ int ptc_open(const char *title, int width, int height) {
 
 int ptc_update(const std::uint32_t *buffer) {
     if (!openedWindow() || !buffer) return 0;
+    jumpDue = false;
     handleEvents(handlers);
     bool shown = true;
     if (windowUnseen())

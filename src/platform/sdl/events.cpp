@@ -14,11 +14,26 @@ bool isSwitchKey(const SDL_KeyboardEvent &key) {
            ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
 }
 
-// Space and M: shortcuts of the desktop's (Alt+Space, Ctrl+Alt+M, ...) are
-// not the demo's.
-bool isPlainKey(const SDL_KeyboardEvent &key, SDL_Keycode sym) {
-    return !key.repeat && key.keysym.sym == sym &&
+// The player's keys: shortcuts of the desktop's (Alt+Space, Ctrl+Alt+M,
+// ...) are not the demo's. A held key repeats only where repeating is
+// what a player does (a seek, the volume).
+bool isPlainKey(const SDL_KeyboardEvent &key, SDL_Keycode sym, bool repeats = false) {
+    return (repeats || !key.repeat) && key.keysym.sym == sym &&
            (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+void handleKey(const SDL_KeyboardEvent &key, const EventHandlers &handlers) {
+    if (key.keysym.sym == SDLK_ESCAPE) handlers.leave();
+    if (isSwitchKey(key)) handlers.switchMode();
+    if (isPlainKey(key, SDLK_SPACE) || isPlainKey(key, SDLK_AUDIOPLAY)) handlers.pause();
+    // Windows names the mute key AUDIOMUTE, X11 (evdev's code) MUTE.
+    if (isPlainKey(key, SDLK_m) || isPlainKey(key, SDLK_AUDIOMUTE) || isPlainKey(key, SDLK_MUTE))
+        handlers.mute();
+    if (isPlainKey(key, SDLK_LEFT, true)) handlers.back();
+    if (isPlainKey(key, SDLK_RIGHT, true)) handlers.forward();
+    if (isPlainKey(key, SDLK_HOME)) handlers.start();
+    if (isPlainKey(key, SDLK_VOLUMEUP, true)) handlers.louder();
+    if (isPlainKey(key, SDLK_VOLUMEDOWN, true)) handlers.softer();
 }
 
 void handleWindowEvent(const SDL_WindowEvent &window, const EventHandlers &handlers) {
@@ -46,10 +61,7 @@ void handleEvent(const SDL_Event &event, const EventHandlers &handlers) {
         handlers.leave();
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) handlers.leave();
-        if (isSwitchKey(event.key)) handlers.switchMode();
-        if (isPlainKey(event.key, SDLK_SPACE)) handlers.pause();
-        if (isPlainKey(event.key, SDLK_m)) handlers.mute();
+        handleKey(event.key, handlers);
         break;
     case SDL_WINDOWEVENT:
         handleWindowEvent(event.window, handlers);

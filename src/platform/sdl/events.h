@@ -6,9 +6,14 @@
 //   leave:          Escape, the window's close request, SDL's quit
 //   switchMode:     Alt+Enter (either Alt, either Enter) or F11, first press
 //                   only, key repeats not counted
-//   pause:          Space, first press only, with neither Ctrl, Alt nor the
-//                   system key held (Alt+Space is the desktop's window menu)
-//   mute:           M, as Space
+//   pause:          Space or the keyboard's play/pause key, first press only,
+//                   with neither Ctrl, Alt nor the system key held
+//                   (Alt+Space is the desktop's window menu)
+//   mute:           M or the keyboard's mute key, as Space
+//   back, forward:  the left and right arrow keys, as Space but each repeat
+//                   of a held key counted too (a player's seek)
+//   start:          Home, as Space
+//   louder, softer: the keyboard's volume keys, repeats counted
 //   refit:          the window's size changed, or the renderer lost its
 //                   targets or its device
 //   exposed:        the server lost the window's contents
@@ -22,6 +27,11 @@ struct EventHandlers {
     void (*switchMode)();
     void (*pause)();
     void (*mute)();
+    void (*back)();
+    void (*forward)();
+    void (*start)();
+    void (*louder)();
+    void (*softer)();
     void (*refit)();
     void (*exposed)();
     void (*displayChanged)();

@@ -26,6 +26,21 @@ void pause() {
 void mute() {
     heard += 'M';
 }
+void back() {
+    heard += '<';
+}
+void forward() {
+    heard += '>';
+}
+void start() {
+    heard += 'H';
+}
+void louder() {
+    heard += '+';
+}
+void softer() {
+    heard += '-';
+}
 void refit() {
     heard += 'R';
 }
@@ -36,7 +51,8 @@ void displayChanged() {
     heard += 'D';
 }
 
-constexpr EventHandlers handlers{leave, switchMode, pause, mute, refit, exposed, displayChanged};
+constexpr EventHandlers handlers{leave, switchMode, pause,  mute,  back,    forward,
+                                 start, louder,     softer, refit, exposed, displayChanged};
 
 SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event event{};
@@ -104,6 +120,32 @@ TEST_F(EventsTest, EachEventMakesItsRequest) {
         {"Shift and M", key(SDL_KEYDOWN, SDLK_m, KMOD_RSHIFT), "M"},
         {"Ctrl and M", key(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL), ""},
         {"N, beside M", key(SDL_KEYDOWN, SDLK_n), ""},
+        // The keyboard's media keys, as Windows and as X11 name them.
+        {"play/pause", key(SDL_KEYDOWN, SDLK_AUDIOPLAY), "P"},
+        {"play/pause held down", key(SDL_KEYDOWN, SDLK_AUDIOPLAY, KMOD_NONE, true), ""},
+        {"the mute key (Windows)", key(SDL_KEYDOWN, SDLK_AUDIOMUTE), "M"},
+        {"the mute key (X11)", key(SDL_KEYDOWN, SDLK_MUTE), "M"},
+        {"the mute key held down", key(SDL_KEYDOWN, SDLK_MUTE, KMOD_NONE, true), ""},
+        {"stop is not pause", key(SDL_KEYDOWN, SDLK_AUDIOSTOP), ""},
+        // A seek and the volume repeat while their keys are held.
+        {"left", key(SDL_KEYDOWN, SDLK_LEFT), "<"},
+        {"left held down, repeating", key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, true), "<"},
+        {"right", key(SDL_KEYDOWN, SDLK_RIGHT), ">"},
+        {"right held down, repeating", key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, true), ">"},
+        {"Shift and right", key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_LSHIFT), ">"},
+        {"right released", key(SDL_KEYUP, SDLK_RIGHT), ""},
+        {"Alt and left, a desktop's back", key(SDL_KEYDOWN, SDLK_LEFT, KMOD_LALT), ""},
+        {"Ctrl and right", key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_LCTRL), ""},
+        {"the system key and left", key(SDL_KEYDOWN, SDLK_LEFT, KMOD_RGUI), ""},
+        {"up is no jump", key(SDL_KEYDOWN, SDLK_UP), ""},
+        {"Home", key(SDL_KEYDOWN, SDLK_HOME), "H"},
+        {"Home held down", key(SDL_KEYDOWN, SDLK_HOME, KMOD_NONE, true), ""},
+        {"Ctrl and Home", key(SDL_KEYDOWN, SDLK_HOME, KMOD_LCTRL), ""},
+        {"End is no jump", key(SDL_KEYDOWN, SDLK_END), ""},
+        {"volume up", key(SDL_KEYDOWN, SDLK_VOLUMEUP), "+"},
+        {"volume up held down", key(SDL_KEYDOWN, SDLK_VOLUMEUP, KMOD_NONE, true), "+"},
+        {"volume down", key(SDL_KEYDOWN, SDLK_VOLUMEDOWN), "-"},
+        {"volume down released", key(SDL_KEYUP, SDLK_VOLUMEDOWN), ""},
         {"Escape", key(SDL_KEYDOWN, SDLK_ESCAPE), "L"},
         {"Escape held down", key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE, true), "L"},
         {"SDL's quit", ofType(SDL_QUIT), "L"},
@@ -137,10 +179,13 @@ TEST_F(EventsTest, EveryWaitingEventIsAnsweredInTheOrderItCame) {
     push(ofType(SDL_MOUSEMOTION));
     push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
     push(key(SDL_KEYDOWN, SDLK_m));
+    push(key(SDL_KEYDOWN, SDLK_RIGHT));
+    push(key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, true));
+    push(key(SDL_KEYDOWN, SDLK_HOME));
     push(key(SDL_KEYDOWN, SDLK_SPACE));
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));
     handleEvents(handlers);
-    EXPECT_EQ(heard, "ESPRMPL");
+    EXPECT_EQ(heard, "ESPRM>>HPL");
     SDL_Event left{};
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "an event was left waiting";
 }

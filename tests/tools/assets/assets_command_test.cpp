@@ -15,6 +15,7 @@
 
 #include "core/assets.h"
 #include "emulator.h"
+#include "small_disk.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -211,5 +212,71 @@ TEST_F(AssetsCommandTest, AFailedWriteLeavesEveryFileAsItWas) {
 TEST_F(AssetsCommandTest, FailsWhenTheFolderCannotBeMade) {
     std::ofstream(folder / "plain-file") << "in the way";
     EXPECT_EQ(run(folder, "--out plain-file/below"), 1);
+}
+// A full disk, at the first file and after it: the command fails saying
+// so, the files it finished are whole and new, and every other file,
+// icons included, is the old one byte for byte, with nothing beside them.
+TEST_F(AssetsCommandTest, AFullDiskKeepsTheFilesItDidNotFinish) {
+    const fs::path seed = folder / "seed";
+    fs::create_directories(seed / "data" / "icons");
+    for (const Output &output : outputs)
+        std::ofstream(seed / "data" / output.name) << "old " << output.name;
+    for (const int size : iconSizes)
+        std::ofstream(iconPath(seed / "data", size)) << "old icon";
+    const struct {
+        const char *name;
+        std::size_t freeBytes;
+        const char *failing;        // the file the disk could not hold
+        std::vector<fs::path> made; // the files written new
+    } cases[] = {
+        {"no room at all", 0, "gfx.dat", {}},
+        {"room for the panorama", pictureBytes + 4096, "logo.dat", {"gfx.dat"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path kept = folder / "kept", said = folder / "said.txt";
+        fs::remove_all(kept);
+        const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
+            return std::system(("cd '" + disk.string() + "' && '" ASSETS_COMMAND "' 2>'" +
+                                said.string() + "'")
+                                   .c_str()) == 0
+                       ? 0
+                       : 1;
+        });
+        if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
+        const std::vector<char> err = readAll(said);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::string(err.begin(), err.end()),
+                  std::string("orvanelle-assets: cannot write ./data/") + c.failing +
+                      ": No space left on device\n");
+        std::vector<fs::path> left;
+        for (const auto &entry : fs::recursive_directory_iterator(kept))
+            left.push_back(fs::relative(entry.path(), kept));
+        std::sort(left.begin(), left.end());
+        const std::vector<fs::path> expected = {"data",
+                                                "data/gfx.dat",
+                                                "data/icons",
+                                                "data/icons/orvanelle-128.png",
+                                                "data/icons/orvanelle-256.png",
+                                                "data/icons/orvanelle-48.png",
+                                                "data/logo.dat",
+                                                "data/texts.dat"};
+        EXPECT_EQ(left, expected);
+        for (const Output &output : outputs) {
+            const std::vector<char> bytes = readAll(kept / "data" / output.name);
+            const bool made =
+                std::find(c.made.begin(), c.made.end(), fs::path(output.name)) != c.made.end();
+            if (made)
+                EXPECT_TRUE(bytes == readAll(fs::path(COMMITTED_DATA) / output.name))
+                    << output.name;
+            else
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                          std::string("old ") + output.name);
+        }
+        for (const int size : iconSizes) {
+            const std::vector<char> bytes = readAll(iconPath(kept / "data", size));
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old icon") << size;
+        }
+    }
 }
 } // namespace

@@ -2,7 +2,11 @@
 // The capture tool as a user runs it: the real binary, in a working folder
 // holding fixture assets.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
 
 #include "capture.h"
 #include "capture_run.h"
@@ -12,6 +16,7 @@
 #include "documented_options.h"
 #include "effects/birds.h"
 #include "scene_fixture.h"
+#include "small_disk.h"
 #include "timeline/loop.h"
 
 namespace {
@@ -144,5 +149,121 @@ TEST(CaptureCli, FailedPngWriteLeavesNothingUnderItsName) {
     EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
     EXPECT_NE(run.err.find("frame-00000.png"), std::string::npos) << run.err;
     EXPECT_TRUE(filesIn(dir.path / "out").empty());
+}
+// True when every file in folder is a whole 320x200 PNG and none is hidden.
+bool onlyWholeFrames(const fs::path &folder) {
+    for (const fs::path &name : filesIn(folder)) {
+        int w = 0, h = 0;
+        if (name.string()[0] == '.' ||
+            readPngWords(folder / name, &w, &h).size() != std::size_t(screenPixels)) {
+            ADD_FAILURE() << name << " is not a whole frame";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A far frame is tens of millions of passes away: on a terminal the
+// passes show their progress, once they have taken a second.
+TEST(CaptureCli, PassesToAFarFrameShowProgressOnATerminal) {
+    TempDir dir;
+    writeFixtureAssets(dir.path);
+    const fs::path shown = dir.path / "shown.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runCommand("cd '" + dir.path.string() +
+                                  "' && script -qec \"'" CAPTURE_BINARY
+                                  "' --frames 40000000 --out shots\" /dev/null </dev/null >'" +
+                                  shown.string() + "' 2>&1");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(status, 0) << slurp(shown);
+    const std::string text = slurp(shown);
+    if (took.count() < 1.5)
+        GTEST_SKIP() << "40 million passes took " << took.count()
+                     << " s here, too little to pass the second before progress shows";
+    EXPECT_NE(text.find("pass 40000000/40000000  "), std::string::npos) << text;
+    EXPECT_NE(text.find(" passes/s "), std::string::npos) << text;
+    EXPECT_EQ(filesIn(dir.path / "shots"), std::vector<fs::path>{"frame-40000000.png"});
+}
+
+// Three captures of the same frames into one folder at once each finish,
+// and every frame is the one a capture alone writes.
+TEST(CaptureCli, CapturesSideBySideIntoOneFolderEachFinish) {
+    TempDir dir;
+    writeFixtureAssets(dir.path);
+    ASSERT_EQ(capture(dir.path, "--frames 0-40 --out alone").status, 0);
+    const std::string tool = "'" CAPTURE_BINARY "' --frames 0-40 --out shots";
+    std::string command = "cd '" + dir.path.string() + "' || exit 1; ";
+    for (const char *run : {"a", "b", "c"})
+        command += "(" + tool + " 2>" + run + ".err; echo $? >" + run + ".status) & ";
+    ASSERT_EQ(runCommand(command + "wait"), 0);
+    for (const char *run : {"a", "b", "c"})
+        EXPECT_EQ(slurp(dir.path / (std::string(run) + ".status")), "0\n")
+            << slurp(dir.path / (std::string(run) + ".err"));
+    EXPECT_EQ(filesIn(dir.path / "shots"), filesIn(dir.path / "alone"));
+    for (const fs::path &name : filesIn(dir.path / "alone"))
+        EXPECT_TRUE(slurp(dir.path / "shots" / name) == slurp(dir.path / "alone" / name)) << name;
+}
+
+// Stopped mid-capture by SIGINT, SIGTERM or SIGHUP, or killed outright: it
+// ends by that signal and leaves only whole frames, nothing hidden.
+TEST(CaptureCli, ACaptureStoppedOrKilledLeavesOnlyWholeFrames) {
+    TempDir dir;
+    writeFixtureAssets(dir.path);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(dir.path / "shots");
+        const StoppedRun run = captureStopped(dir.path, "--frames 0-100000 --out shots",
+                                              "shots/frame-00003.png", signal);
+        EXPECT_EQ(run.signal, signal) << "exit status " << run.status << ": " << run.err;
+        EXPECT_TRUE(onlyWholeFrames(dir.path / "shots"));
+        EXPECT_GE(filesIn(dir.path / "shots").size(), 4u);
+    }
+}
+
+// A full disk, at the first frame and part way: the capture fails saying
+// so, every frame it wrote is whole, and the frame it could not write is
+// the old one, byte for byte.
+TEST(CaptureCli, AFullDiskKeepsTheOldFrameAndSaysWhy) {
+    TempDir dir;
+    const fs::path seed = dir.path / "seed";
+    writeFixtureAssets(seed);
+    // Noise: PNG cannot squeeze it, so each frame takes room.
+    writeBytes(seed / "data/gfx.dat", noise(pictureBytes, 3));
+    ASSERT_EQ(capture(seed, "--frames 0-1 --out shots").status, 0);
+    const std::size_t frameBytes = fs::file_size(seed / "shots/frame-00000.png");
+    fs::remove(seed / "shots/frame-00000.png");
+    writeBytes(seed / "shots/frame-00001.png", {'o', 'l', 'd'});
+    const struct {
+        const char *name;
+        std::size_t freeBytes;
+        std::vector<fs::path> written; // besides the old frame 1
+    } cases[] = {
+        {"no room at all", 0, {}},
+        {"room for one frame", frameBytes + 4096, {"frame-00000.png"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
+        fs::remove_all(kept);
+        const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
+            return runCommand("cd '" + disk.string() +
+                              "' && '" CAPTURE_BINARY "' --frames 0-2 --out shots 2>'" +
+                              said.string() + "'");
+        });
+        if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
+        const std::string err = slurp(said);
+        EXPECT_EQ(run.status, 1) << err;
+        EXPECT_TRUE(isOneErrorLine(err)) << err;
+        EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+        std::vector<fs::path> expected = c.written;
+        expected.push_back("frame-00001.png");
+        EXPECT_EQ(filesIn(kept / "shots"), expected);
+        EXPECT_EQ(slurp(kept / "shots/frame-00001.png"), "old");
+        for (const fs::path &name : c.written) {
+            int w = 0, h = 0;
+            EXPECT_EQ(readPngWords(kept / "shots" / name, &w, &h).size(),
+                      std::size_t(screenPixels));
+        }
+    }
 }
 } // namespace

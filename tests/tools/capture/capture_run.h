@@ -20,6 +20,17 @@ std::string slurp(const std::filesystem::path &path);
 ToolRun capture(const std::filesystem::path &cwd, const std::string &args,
                 const std::string &prefix = "");
 
+// Runs the tool in cwd as capture does, and sends it `signal` as soon as
+// the file `ready` (relative to cwd) exists (POSIX systems only). How it ended: by a signal
+// (its number), or with an exit status.
+struct StoppedRun {
+    int signal = 0; // 0: it exited, with status
+    int status = -1;
+    std::string err;
+};
+StoppedRun captureStopped(const std::filesystem::path &cwd, const std::string &args,
+                          const std::string &ready, int signal);
+
 // True for exactly one line starting "orvanelle-capture: error: ".
 bool isOneErrorLine(const std::string &err);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,20 @@ std::vector<float> demoSound(const fs::path &song, int frames) {
     return out;
 }
 
+// Frames [first, first + count) of sound as the demo plays them from frame
+// 0, every earlier frame mixed and dropped.
+std::vector<float> soundFromStart(const fs::path &song, int first, int count) {
+    FMUSIC_MODULE *module = FMUSIC_LoadSong(song.string().c_str());
+    FMUSIC_SetLooping(module, 1);
+    std::vector<float> dropped(std::size_t(1000) * frameFloats);
+    for (int left = first; left > 0; left -= 1000)
+        mixSong(module, dropped.data(), std::size_t(std::min(left, 1000)) * samplesPerFrame);
+    std::vector<float> out(std::size_t(count) * frameFloats);
+    mixSong(module, out.data(), std::size_t(count) * samplesPerFrame);
+    FMUSIC_FreeSong(module);
+    return out;
+}
+
 float loudest(const std::vector<float> &v) {
     float m = 0;
     for (float s : v)
@@ -49,10 +64,20 @@ struct SongTrack : ::testing::Test {
     fs::path track = dir.path / "track.raw";
     std::string error;
     void SetUp() override { writeBytes(song, makeTestModule()); }
+    // The track of those frames, published as track.raw when it was written.
+    bool writeTrack(const fs::path &from, int first, int count, const fs::path &to) {
+        OutputFile file;
+        return file.create(to, &error) &&
+               writeSongTrack(from.string().c_str(), first, count, &file, &error) &&
+               file.publish(&error);
+    }
+    bool writeTrack(const fs::path &from, int first, int count) {
+        return writeTrack(from, first, count, track);
+    }
 };
 
 TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
-    ASSERT_TRUE(writeSongTrack(song.string().c_str(), 10, 20, track, &error)) << error;
+    ASSERT_TRUE(writeTrack(song, 10, 20)) << error;
     const auto got = floatsOf(track);
     ASSERT_EQ(fs::file_size(track), 20 * frameFloats * sizeof(float));
     const auto whole = demoSound(song, 30);
@@ -61,15 +86,35 @@ TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
     EXPECT_GT(loudest(got), 0.01f);
 }
 
+// However far the first frame, the track is the mix from frame 0 from its
+// first sample: near frame 0 it is that mix, further on it is sought to
+// ten seconds before and mixed from there. Our song, where a seek's lost
+// tails ring longest (three seconds from frame 4656), and past its loop.
+TEST_F(SongTrack, FarOrNearItIsTheMixFromFrameZeroFromItsFirstSample) {
+    const fs::path committed = COMMITTED_SONG;
+    // One pass of the song is 8,798 frames; the seek lands 600 before first.
+    for (const int first : {0, 599, 600, 601, 4656 + 600, 8798 + 1234, 2 * 8798 + 4321}) {
+        SCOPED_TRACE("first frame " + std::to_string(first));
+        ASSERT_TRUE(writeTrack(committed, first, 120)) << error;
+        const auto got = floatsOf(track);
+        const auto expected = soundFromStart(committed, first, 120);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_GT(loudest(expected), 0.01f);
+        double largest = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            largest = std::max(largest, std::fabs(double(got[i]) - expected[i]));
+        EXPECT_LE(largest, 1e-6);
+    }
+}
+
 TEST_F(SongTrack, LoopsPastTheSongsEndAsTheDemoDoes) {
     // The fixture lasts 1.92 s, 115.2 frames: frames 300-309 are its third pass.
-    ASSERT_TRUE(writeSongTrack(song.string().c_str(), 300, 10, track, &error)) << error;
+    ASSERT_TRUE(writeTrack(song, 300, 10)) << error;
     EXPECT_GT(loudest(floatsOf(track)), 0.01f);
 }
 
 TEST_F(SongTrack, MissingSongGivesSilenceOfTheSameLength) {
-    ASSERT_TRUE(writeSongTrack((dir.path / "none.xm").string().c_str(), 0, 7, track, &error))
-        << error;
+    ASSERT_TRUE(writeTrack(dir.path / "none.xm", 0, 7)) << error;
     const auto got = floatsOf(track);
     EXPECT_EQ(got.size(), 7 * frameFloats);
     EXPECT_EQ(loudest(got), 0.0f);
@@ -93,15 +138,14 @@ TEST_F(SongTrack, RefusedSongFailsWithAReasonAndNoFile) {
     for (const fs::path &refused : refusedFiles) {
         SCOPED_TRACE(refused.string());
         error.clear();
-        EXPECT_FALSE(writeSongTrack(refused.string().c_str(), 0, 5, track, &error));
+        EXPECT_FALSE(writeTrack(refused, 0, 5));
         EXPECT_NE(error.find("not a playable song"), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(track));
     }
 }
 
 TEST_F(SongTrack, UnwritablePlaceFailsWithAReasonAndNoFile) {
-    EXPECT_FALSE(
-        writeSongTrack(song.string().c_str(), 0, 5, dir.path / "missing" / "t.raw", &error));
+    EXPECT_FALSE(writeTrack(song, 0, 5, dir.path / "missing" / "t.raw"));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir.path / "missing"));
 }

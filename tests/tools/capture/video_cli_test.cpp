@@ -10,8 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "capture_run.h"
 #include "core/frame.h"
@@ -19,6 +24,7 @@
 #include "picture_size.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
+#include "small_disk.h"
 #include "song_track.h"
 #include "test_module.h"
 
@@ -96,6 +102,25 @@ void writeScript(const fs::path &path, const std::string &body) {
     fs::permissions(path, fs::perms::owner_all);
 }
 
+// True while pid names a process that has not ended (a zombie has).
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Whether the whole video decodes without a word from ffmpeg.
+bool decodesCleanly(const fs::path &file) {
+    const fs::path said = file.parent_path().parent_path() / ".decoded";
+    const int status = runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
+                                  "' -f null - 2>'" + said.string() + "'");
+    const bool clean = status == 0 && slurp(said).empty();
+    fs::remove(said);
+    return clean;
+}
+
 struct VideoCli : ::testing::Test {
     TempDir dir;
     void SetUp() override {
@@ -143,13 +168,20 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
     EXPECT_NE(text.find(" fps "), std::string::npos) << text;
     EXPECT_NE(text.find("0:00 left"), std::string::npos) << text;
+    // The steps before the frames took well under a second: they say nothing.
+    EXPECT_EQ(text.find("sound of frame"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pass "), std::string::npos) << text;
 }
 
 TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1").status, 0);
     const auto sound = decodedSound(dir.path / "out/clip.mp4");
-    ASSERT_TRUE(writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, dir.path / "track.raw",
-                               nullptr));
+    OutputFile trackFile;
+    std::string error;
+    ASSERT_TRUE(trackFile.create(dir.path / "track.raw", &error) &&
+                writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, &trackFile, &error) &&
+                trackFile.publish(&error))
+        << error;
     const std::string bytes = slurp(dir.path / "track.raw");
     std::vector<float> track(bytes.size() / sizeof(float));
     std::memcpy(track.data(), bytes.data(), bytes.size());
@@ -235,6 +267,106 @@ TEST_F(VideoCli, TheSameFramesGiveTheSameBytes) {
     EXPECT_TRUE(one == slurp(dir.path / "out/two.mp4")) << "two exports differ";
 }
 
+// Two exports to one name at once, over a good video: both succeed, and the
+// name holds one whole video, of one of them.
+TEST_F(VideoCli, TwoExportsToOneNameBothFinishAndOneWholeVideoStays) {
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1").status, 0);
+    const std::string tool = "'" CAPTURE_BINARY "' --video out/clip.mp4 ";
+    ASSERT_EQ(runCommand("cd '" + dir.path.string() + "' || exit 1; (" + tool +
+                         "--frames 0-119 --scale 2 2>a.err; echo $? >a.status) & (" + tool +
+                         "--frames 0-89 --scale 1 2>b.err; echo $? >b.status) & wait"),
+              0);
+    EXPECT_EQ(slurp(dir.path / "a.status"), "0\n") << slurp(dir.path / "a.err");
+    EXPECT_EQ(slurp(dir.path / "b.status"), "0\n") << slurp(dir.path / "b.err");
+    EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{"clip.mp4"});
+    Fields video = probe(dir.path / "out/clip.mp4", "v:0");
+    const bool first = video["width"] == "640" && video["nb_frames"] == "120";
+    const bool second = video["width"] == "320" && video["nb_frames"] == "90";
+    EXPECT_TRUE(first || second) << video["width"] << " wide, " << video["nb_frames"] << " frames";
+    EXPECT_TRUE(decodesCleanly(dir.path / "out/clip.mp4"));
+}
+
+// Stopped mid-export by SIGINT, SIGTERM or SIGHUP, or killed outright: the
+// export ends by that signal, ffmpeg is gone, and the output's folder holds
+// the old video, byte for byte, and nothing else.
+TEST_F(VideoCli, AnExportStoppedOrKilledLeavesTheOldVideoAndNothingElse) {
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1").status, 0);
+    const std::string old = slurp(dir.path / "out/clip.mp4");
+    // The real ffmpeg, under a name that says when it has started.
+    writeScript(dir.path / "watched-ffmpeg",
+                "echo $$ >ffmpeg.pid\n: >started\nexec '" FFMPEG_PROGRAM "' \"$@\"\n");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(dir.path / "started");
+        const StoppedRun run = captureStopped(
+            dir.path, "--video out/clip.mp4 --frames 0-5400 --scale 2 --ffmpeg ./watched-ffmpeg",
+            "started", signal);
+        EXPECT_EQ(run.signal, signal) << "exit status " << run.status << ": " << run.err;
+        const pid_t ffmpeg = std::stoi(slurp(dir.path / "ffmpeg.pid"));
+        // Killed outright, the tool cannot wait for it: the system kills it
+        // as its parent goes.
+        for (int waited = 0; running(ffmpeg) && waited < 100; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(running(ffmpeg)) << "ffmpeg runs on";
+        EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{"clip.mp4"});
+        EXPECT_TRUE(slurp(dir.path / "out/clip.mp4") == old) << "the old video changed";
+    }
+}
+
+// Names up to the system's 255 bytes work: no temporary name is longer.
+TEST_F(VideoCli, ANameOfTheSystemsLongestWorks) {
+    const std::string name = std::string(251, 'v') + ".mp4";
+    const ToolRun run = capture(dir.path, "--video out/" + name + " --frames 0-9 --scale 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{name});
+    EXPECT_EQ(probe(dir.path / "out" / name, "v:0")["nb_frames"], "10");
+}
+
+// A full disk, before the sound track is written and after (ffmpeg's file
+// does not fit): the export fails saying so, in ffmpeg's own words when it
+// was ffmpeg that met it, and the old video stays byte for byte.
+TEST_F(VideoCli, AFullDiskKeepsTheOldVideoAndSaysWhy) {
+    ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1").status, 0);
+    const fs::path seed = dir.path / "seed";
+    fs::create_directories(seed / "out");
+    for (const char *part : {"data", "music"})
+        fs::copy(dir.path / part, seed / part, fs::copy_options::recursive);
+    fs::copy_file(dir.path / "out/clip.mp4", seed / "out/clip.mp4");
+    // What the export below writes, on a disk with room: the track, and a
+    // video of which half is left room for.
+    constexpr std::size_t trackBytes = 30 * samplesPerFrame * outputChannels * sizeof(float);
+    ASSERT_EQ(capture(dir.path, "--video out/full.mp4 --frames 0-29 --scale 2").status, 0);
+    const std::size_t videoBytes = fs::file_size(dir.path / "out/full.mp4");
+    ASSERT_GT(videoBytes, 3 * 4096u);
+    const struct {
+        const char *name;
+        std::size_t freeBytes;
+        const char *says;
+    } cases[] = {
+        {"no room for the sound track", 0, "cannot write out/clip.mp4: No space left on device"},
+        {"room for the sound track and half the video", trackBytes + videoBytes / 2,
+         "ffmpeg failed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
+        fs::remove_all(kept);
+        const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
+            return runCommand("cd '" + disk.string() +
+                              "' && '" CAPTURE_BINARY
+                              "' --video out/clip.mp4 --frames 0-29 --scale 2 2>'" +
+                              said.string() + "'");
+        });
+        if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
+        const std::string err = slurp(said);
+        EXPECT_EQ(run.status, 1) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+        EXPECT_EQ(filesIn(kept / "out"), std::vector<fs::path>{"clip.mp4"});
+        EXPECT_TRUE(slurp(kept / "out/clip.mp4") == slurp(seed / "out/clip.mp4"));
+    }
+}
+
 TEST_F(VideoCli, WithoutTheSongTheTrackIsSilent) {
     fs::remove(dir.path / "music/music.xm");
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-29 --scale 1").status, 0);
@@ -275,15 +407,21 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
     const struct {
         const char *name;
         std::function<void()> make;
+        const char *says;
     } cases[] = {
-        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); }},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", song); },
+         "it is a device, not a regular file"},
         {"a 64 GB sparse file",
          [&] {
              writeBytes(song, makeTestModule());
              fs::resize_file(song, std::uintmax_t(64) << 30);
-         }},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); }},
-        {"a folder", [&] { fs::create_directory(song); }},
+         },
+         "it is 64 GB, over the 32 MB a song may have"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(song.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"a folder", [&] { fs::create_directory(song); }, "it is a folder, not a regular file"},
+        {"bytes that are no module", [&] { writeBytes(song, std::vector<std::uint8_t>(99, 7)); },
+         "it is not a whole XM module"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +430,9 @@ TEST_F(VideoCli, SongThatIsNoSongFailsAndLeavesNoFile) {
         const ToolRun run = capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1");
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
-        EXPECT_NE(run.err.find("not a playable song"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("music/music.xm is not a playable song: ") + c.says),
+                  std::string::npos)
+            << run.err;
         EXPECT_TRUE(filesIn(dir.path / "out").empty());
     }
 }

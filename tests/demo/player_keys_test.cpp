@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+// player_keys_test.cpp - the keys of a player: the arrows and Home jump
+// along the timeline, landing on the very frames the capture tool draws at
+// those numbers (the flock's included) and the song on the very sample of
+// the frame's time; a jump while paused stands there; the keyboard's media
+// keys pause and mute as Space and M do, and its volume keys turn the song
+// a step.
+#include "demo_fixture.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/song.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr int jumpFrames = 600; // 10 s
+
+double secondsSince(Steady::time_point then) {
+    return std::chrono::duration<double>(Steady::now() - then).count();
+}
+
+class PlayerKeysTest : public DemoTest {
+  protected:
+    // The frame on screen, one of the capture's from first to the last that
+    // 60 frames a second since `since` can have reached (a second more, for
+    // a loaded machine's late looks), in every pixel; -1 for none. seenAt
+    // is when the look began. Looked at a few times, should a look fall
+    // between two of a frame's rows reaching the server.
+    int frameOnScreen(int first, Steady::time_point since) {
+        for (int tries = 0; tries < 3; ++tries) {
+            seenAt = Steady::now();
+            const Screenshot shot = takeScreenshot(screen.display);
+            const int count = int(secondsSince(since) * 60) + 60;
+            const int n = matchingFrame(workDir, shot, first, count);
+            if (n >= 0) return n;
+        }
+        return -1;
+    }
+
+    // Presses key, waits a moment for the frames after it, and names the
+    // frame then on screen among those a jump by `by` can have reached from
+    // the frame `from`, on screen at `since`, or from any after it.
+    int afterJump(const char *key, int from, int by, Steady::time_point since) {
+        EXPECT_TRUE(pressKey(screen.display, key));
+        sleepSeconds(0.3);
+        return frameOnScreen(std::max(0, from + by), since);
+    }
+
+    Steady::time_point seenAt;
+};
+
+// From the middle of the flock's flight, on and back, then to the start
+// and on from there: each time the screen shows exactly a frame of the
+// capture within the frames the jump can have reached. Had a jump put the
+// flock anywhere else, no frame would match.
+TEST_F(PlayerKeysTest, ArrowsAndHomeLandOnTheCapturesFramesOfTheSameNumbers) {
+    constexpr int start = 1500;
+    writePanorama();
+    const Steady::time_point launched = Steady::now();
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
+              0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    const int on = afterJump("Right", start, jumpFrames, launched);
+    ASSERT_GE(on, start + jumpFrames) << "no frame 10 s on from " << start;
+
+    // Two presses add up: 20 s back.
+    ASSERT_TRUE(pressKey(screen.display, "Left"));
+    const int back = afterJump("Left", on, -2 * jumpFrames, seenAt);
+    ASSERT_GE(back, on - 2 * jumpFrames) << "no frame 20 s back from " << on;
+    EXPECT_LT(back, on - jumpFrames);
+
+    // Home, then 10 s on: a run from frame 0 again.
+    ASSERT_TRUE(pressKey(screen.display, "Home"));
+    const Steady::time_point home = Steady::now();
+    const int fromStart = afterJump("Right", 0, jumpFrames, home);
+    EXPECT_GE(fromStart, jumpFrames) << "no frame 10 s on from the start";
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_EQ(demoOutput(run), "");
+    RecordProperty("frames", std::to_string(on) + ", " + std::to_string(back) + ", " +
+                                 std::to_string(fromStart));
+}
+
+// A jump back from under 10 s in lands on frame 0, not before it: seconds
+// later the screen shows the frame that many seconds after frame 0 (from
+// frame 424 on one look names its frame).
+TEST_F(DemoTimelineTest, AJumpBackFromUnderTenSecondsLandsAtTheStart) {
+    ASSERT_EQ(frames.size(), std::size_t(lastTold + 1));
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", "300", "--mute"}), 0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    const Steady::time_point pressed = Steady::now();
+    ASSERT_TRUE(pressKey(screen.display, "Left"));
+    sleepSeconds(7.5);
+    const Seen seen = look(lastTold);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(seen.frames.size(), 1u) << "the screen shows no one frame of 0-" << lastTold;
+    const double before = std::chrono::duration<double>(seen.before - pressed).count();
+    const double after = std::chrono::duration<double>(seen.after - pressed).count();
+    // Landed at 0 as the key came (it came after it was pressed), and paced
+    // from there, two frames of slack for the clock.
+    EXPECT_LE(seen.frames[0], after * 60 + 2) << "landed past frame 0";
+    EXPECT_GE(seen.frames[0], before * 60 - 60) << "landed late, or not at 0";
+    RecordProperty("frame", std::to_string(seen.frames[0]) + " at " + std::to_string(after) + " s");
+}
+
+// Past the 24 hours an opening may start at, a jump on goes on: it runs the
+// passes it skips, as far on as the timeline goes.
+TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
+    constexpr int start = 5184000; // lastOpenFrame
+    writePanorama();
+    const Steady::time_point launched = Steady::now();
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
+              0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    const int on = afterJump("Right", start, jumpFrames, launched);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_GE(on, start + jumpFrames) << "no frame 10 s past " << start;
+}
+
+// Paused, a jump shows the frame exactly 10 s on from the standing one and
+// keeps it standing; Space then goes on from there.
+TEST_F(PlayerKeysTest, AJumpWhilePausedStandsOnTheFrameJumpedTo) {
+    constexpr int start = 1500;
+    writePanorama();
+    const Steady::time_point launched = Steady::now();
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
+              0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    ASSERT_TRUE(pressKey(screen.display, "space"));
+    sleepSeconds(0.3);
+    const int stood = frameOnScreen(start, launched);
+    ASSERT_GE(stood, start);
+    ASSERT_TRUE(pressKey(screen.display, "Right"));
+    sleepSeconds(0.5);
+    const Screenshot first = takeScreenshot(screen.display);
+    sleepSeconds(0.5);
+    const Screenshot second = takeScreenshot(screen.display);
+    EXPECT_TRUE(first.pixels == second.pixels) << "the picture moved while paused";
+    EXPECT_EQ(matchingFrame(workDir, second, stood + jumpFrames, 1), stood + jumpFrames);
+    ASSERT_TRUE(pressKey(screen.display, "space"));
+    sleepSeconds(0.5);
+    const int goneOn = frameOnScreen(stood + jumpFrames + 1, seenAt);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    EXPECT_GT(goneOn, stood + jumpFrames) << "the picture did not go on after the jump";
+}
+
+// The keyboard's play/pause key stands the picture as Space does, and
+// starts it again.
+TEST_F(PlayerKeysTest, ThePlayPauseKeyPausesAndResumes) {
+    writePanorama();
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", "1500", "--mute"}), 0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    ASSERT_TRUE(pressKey(screen.display, "XF86AudioPlay"));
+    sleepSeconds(0.3);
+    const Screenshot first = takeScreenshot(screen.display);
+    sleepSeconds(0.5);
+    const Screenshot second = takeScreenshot(screen.display);
+    ASSERT_TRUE(pressKey(screen.display, "XF86AudioPlay"));
+    sleepSeconds(0.3);
+    const Screenshot third = takeScreenshot(screen.display);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    ASSERT_EQ(first.width, screenWide);
+    EXPECT_TRUE(first.pixels == second.pixels) << "the picture moved while paused";
+    EXPECT_FALSE(second.pixels == third.pixels) << "the picture stood on after the second press";
+}
+
+// The floats SDL's disk driver wrote: stereo pairs from the device's open.
+std::vector<float> readSamples(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// frames sample frames of the working folder's song, looped, from frame n's
+// time (n / 60 s).
+std::vector<float> songFromFrame(const fs::path &workDir, int n, std::size_t frames) {
+    FMUSIC_MODULE *song = FMUSIC_LoadSong((workDir / "music/music.xm").c_str());
+    if (!song) return {};
+    FMUSIC_SetLooping(song, 1);
+    std::vector<float> samples(frames * 2);
+    if (FMUSIC_SetTime(song, double(n) / 60) == 1)
+        mixSong(song, samples.data(), frames);
+    else
+        samples.clear();
+    FMUSIC_FreeSong(song);
+    return samples;
+}
+
+constexpr std::size_t framesPerVideoFrame = 44100 / 60; // 735 sample frames
+
+// The song heard from a sample index on, compared with a song decoded from
+// frame n: equal at the start, for count samples.
+bool heardFrom(const std::vector<float> &heard, std::size_t at, const std::vector<float> &song,
+               std::size_t count) {
+    return at + count <= heard.size() && count <= song.size() &&
+           std::memcmp(heard.data() + at, song.data(), count * sizeof(float)) == 0;
+}
+
+// After ← the device goes on with the song decoded from the very frame the
+// picture landed on, 10 s before the frame on screen when the key came:
+// the song's own samples from that frame's time, no sample early or late.
+TEST_F(PlayerKeysTest, AfterAJumpTheSongGoesOnFromTheFramesTimeToTheSample) {
+    copyAssets(workDir);
+    const fs::path sound = workDir / "sound.raw";
+    constexpr int start = 3600; // a minute in
+    ASSERT_NE(
+        startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start)}, sound.string()),
+        0u)
+        << demoOutput(run);
+    waitForPicture(screen.display, windowWait);
+    sleepSeconds(1);
+    ASSERT_TRUE(pressKey(screen.display, "Left"));
+    sleepSeconds(1.5);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::vector<float> heard = readSamples(sound);
+
+    // The song from the start, up to where the jump left it.
+    const std::vector<float> before = songFromFrame(workDir, start, 20 * 44100);
+    ASSERT_FALSE(before.empty());
+    const std::size_t at = findSamples(heard, before, 0);
+    ASSERT_NE(at, std::string::npos) << "the song from frame " << start << " was not heard";
+    std::size_t left = at;
+    while (left < heard.size() && left - at < before.size() && heard[left] == before[left - at])
+        ++left;
+    ASSERT_LT(left + probeSamples, heard.size()) << "nothing heard after the jump";
+    // The frame the song stood at when it left, and the frames a jump 10 s
+    // back from around it can have landed on; the one heard from there on.
+    const int leftAt = start + int((left - at) / 2 / framesPerVideoFrame);
+    int landed = -1;
+    for (int n = leftAt - jumpFrames - 30; n <= leftAt - jumpFrames + 30 && landed < 0; ++n)
+        if (heardFrom(heard, left, songFromFrame(workDir, n, probeSamples / 2), probeSamples))
+            landed = n;
+    ASSERT_GE(landed, 0) << "the song after the jump is no frame's time 10 s back from frame "
+                         << leftAt;
+    const std::vector<float> after = songFromFrame(workDir, landed, 44100);
+    const std::size_t compared = std::min(after.size(), heard.size() - left);
+    EXPECT_GE(compared, std::size_t(44100)) << "less than half a second heard after the jump";
+    EXPECT_TRUE(heardFrom(heard, left, after, compared)) << "landed on frame " << landed;
+    RecordProperty("landed", std::to_string(landed) + " from " + std::to_string(leftAt));
+}
+
+// Paused, the frame jumped to is known to the frame: the song stands at
+// that frame's time, and goes on from its very first sample when Space
+// comes, as the picture goes on from the frame.
+TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
+    copyAssets(workDir);
+    const fs::path sound = workDir / "sound.raw";
+    constexpr int start = 3600;
+    const Steady::time_point launched = Steady::now();
+    ASSERT_NE(
+        startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start)}, sound.string()),
+        0u)
+        << demoOutput(run);
+    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    sleepSeconds(0.5);
+    ASSERT_TRUE(pressKey(screen.display, "space"));
+    sleepSeconds(0.3);
+    const int stood = frameOnScreen(start, launched);
+    ASSERT_GE(stood, start);
+    ASSERT_TRUE(pressKey(screen.display, "Left"));
+    sleepSeconds(0.5);
+    const int landed = stood - jumpFrames;
+    EXPECT_EQ(matchingFrame(workDir, takeScreenshot(screen.display), landed, 1), landed);
+    const std::size_t beforeSpace = readSamples(sound).size();
+    ASSERT_TRUE(pressKey(screen.display, "space"));
+    sleepSeconds(1.5);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::vector<float> heard = readSamples(sound);
+    // The song after the pause's silence; a song that begins with a zero of
+    // its own would be found a sample later, which the first look allows.
+    std::size_t from = beforeSpace;
+    while (from < heard.size() && heard[from] == 0.0f)
+        ++from;
+    from -= from % 2;
+    const std::vector<float> song = songFromFrame(workDir, landed, 44100);
+    ASSERT_FALSE(song.empty());
+    std::size_t lead = 0;
+    while (lead < song.size() && song[lead] == 0.0f)
+        ++lead;
+    lead -= lead % 2;
+    ASSERT_GE(from, lead);
+    const std::size_t compared = std::min(song.size(), heard.size() - (from - lead));
+    EXPECT_GE(compared, std::size_t(44100)) << "less than half a second heard after Space";
+    EXPECT_TRUE(heardFrom(heard, from - lead, song, compared))
+        << "the song after Space is not the song from frame " << landed << "'s first sample";
+}
+
+// The volume keys turn the song a step: each sample exactly the song's
+// times the step's gain, the song's place kept. The mute key silences it
+// as M does, and a volume key is heard through it, unmuting.
+TEST_F(PlayerKeysTest, TheVolumeKeysTurnTheSongAStepAndUnmute) {
+    copyAssets(workDir);
+    const fs::path sound = workDir / "sound.raw";
+    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
+        << demoOutput(run);
+    waitForPicture(screen.display, windowWait);
+    sleepSeconds(1);
+    ASSERT_TRUE(pressKey(screen.display, "XF86AudioLowerVolume"));
+    sleepSeconds(1);
+    ASSERT_TRUE(pressKey(screen.display, "XF86AudioMute"));
+    sleepSeconds(1);
+    const std::size_t muted = readSamples(sound).size();
+    sleepSeconds(0.5);
+    const std::size_t stillMuted = readSamples(sound).size();
+    ASSERT_TRUE(pressKey(screen.display, "XF86AudioRaiseVolume"));
+    sleepSeconds(1);
+    ASSERT_TRUE(pressKey(screen.display, "Escape"));
+    EXPECT_EQ(waitForExit(run, exitWait), 0);
+    const std::vector<float> heard = readSamples(sound);
+
+    const std::vector<float> song = songFromAMinuteIn(workDir, 30 * 44100);
+    ASSERT_FALSE(song.empty());
+    const std::size_t at = findSamples(heard, song, 0);
+    ASSERT_NE(at, std::string::npos) << "the song from 60 s was not heard";
+    // Full volume up to the first key, then a step down: 207 of 256.
+    std::size_t i = at;
+    while (i < heard.size() && heard[i] == song[i - at])
+        ++i;
+    ASSERT_LT(i, muted) << "the volume key changed nothing";
+    const float gain = float(207) / 256;
+    std::size_t stepped = 0;
+    for (i -= i % 2; i < heard.size() && i - at < song.size(); ++i, ++stepped)
+        if (heard[i] != song[i - at] * gain) break;
+    EXPECT_GT(stepped, std::size_t(44100)) << "not the song a step down after the key";
+    // Then silence while muted, the song going on unheard.
+    for (std::size_t j = muted; j < stillMuted; ++j)
+        ASSERT_EQ(heard[j], 0.0f) << "sample " << j << " while muted";
+    // And back at full volume (a step up from the last), from where the
+    // song had got to.
+    std::size_t back = stillMuted;
+    while (back < heard.size() && heard[back] == 0.0f)
+        ++back;
+    back -= back % 2;
+    ASSERT_LT(back + probeSamples, heard.size()) << "nothing heard after the volume key";
+    EXPECT_EQ(findSamples(song, heard, back), back - at) << "not the song at full volume, in place";
+}
+
+} // namespace
