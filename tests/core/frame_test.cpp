@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// frame_test.cpp - putPixel's bounds and the channels' round trip.
+// frame_test.cpp - putPixel's bounds, the channels' round trip and the RGBA form.
 #include "core/frame.h"
 
 #include <gtest/gtest.h>
@@ -49,5 +49,24 @@ TEST(PixelWord, ChannelsReadBackAsWritten) {
         EXPECT_EQ(blueOf(w), ch[2]);
         EXPECT_EQ(w >> 24, 0u);
     }
+}
+
+// Each word becomes its red, green, blue and an opaque alpha byte, in that
+// order, whatever its top byte held; nothing is written past count words.
+TEST(PixelWord, ToRgbaGivesRedGreenBlueAndOpaqueAlpha) {
+    const std::uint32_t words[] = {0x00000000u, 0x00FFFFFFu, 0x00010203u, 0x00FE0080u,
+                                   0xFF00FF00u, 0x12345678u, 0x00ABCDEFu};
+    std::uint8_t bytes[sizeof words + 4];
+    std::memset(bytes, 0x5A, sizeof bytes);
+    toRgba(words, std::size(words), bytes);
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bytes[4 * i], words[i] >> 16 & 255);
+        EXPECT_EQ(bytes[4 * i + 1], words[i] >> 8 & 255);
+        EXPECT_EQ(bytes[4 * i + 2], words[i] & 255);
+        EXPECT_EQ(bytes[4 * i + 3], 255);
+    }
+    for (std::size_t i = sizeof words; i < sizeof bytes; ++i)
+        EXPECT_EQ(bytes[i], 0x5A);
 }
 } // namespace

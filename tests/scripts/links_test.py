@@ -79,6 +79,22 @@ class PlantedLinks(unittest.TestCase):
                     self.assertEqual(len(output.splitlines()), 1, output)
 
 
+class UnpackedArchive(unittest.TestCase):
+    def test_without_git_every_markdown_file_is_read_but_the_made_folders(self):
+        # A release's source archive has no .git: the check still reads the
+        # tree's documents, and not what a build or npm put beside them.
+        with tempfile.TemporaryDirectory() as folder:
+            for path in ("README.md", "docs/guide.md", "build/notes.md", "build-web/x.md",
+                         "node_modules/pkg/README.md"):
+                os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+                with open(os.path.join(folder, path), "w", encoding="utf-8") as file:
+                    file.write("# Top\n\n[gone](nowhere.md)\n")
+            status, output = check(folder)
+            self.assertEqual(status, 1, output)
+            self.assertEqual(sorted(line.split(":")[0] for line in output.splitlines()),
+                             ["README.md", os.path.join("docs", "guide.md")], output)
+
+
 if __name__ == "__main__":
     CHECK, ROOT = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -20,19 +20,12 @@ SUFFIXES = (".cpp", ".h", ".js", ".mjs", ".py", ".sh", ".cmake")
 
 
 def projectFiles(root):
-    """The sources and scripts the project wrote, as git tracks them, or the
-    tree's own files in an unpacked source archive, which has no .git."""
-    if os.path.isdir(os.path.join(root, ".git")) or os.path.isfile(os.path.join(root, ".git")):
-        names = subprocess.run([GIT, "-C", root, "ls-files", "-z"], check=True,
-                               capture_output=True).stdout.decode().split("\0")
-    else:
-        names = []
-        for folder, subfolders, files in os.walk(root):
-            subfolders[:] = [s for s in subfolders if s not in ("node_modules", "dist", "out")
-                             and not (folder == root and s.startswith("build"))]
-            names += [os.path.relpath(os.path.join(folder, f), root) for f in files]
-    return sorted(n for n in names if n and (n.endswith(SUFFIXES) or n.startswith("scripts/")
-                                             or os.path.basename(n) == "CMakeLists.txt"))
+    """The sources and scripts the project wrote."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(root, "scripts"))
+    from tree_files import treeFiles
+    return [n for n in treeFiles(root) if n.endswith(SUFFIXES) or n.startswith("scripts/")
+            or os.path.basename(n) == "CMakeLists.txt"]
 
 
 def head(path, count=3):
@@ -103,13 +96,14 @@ class AddSpdx(unittest.TestCase):
         os.chmod(os.path.join(self.root, "scripts/run"), 0o755)
         self.script = os.path.join(self.root, "scripts/add-spdx")
         shutil.copy(os.path.join(ROOT, "scripts/add-spdx"), self.script)
+        shutil.copy(os.path.join(ROOT, "scripts/tree_files.py"), os.path.dirname(self.script))
         # add-spdx is itself a script of the planted checkout: its own line
         # is there already, so it is not among the changed files.
         self.git("init", "-q")
         # An untracked file of a listed kind is not the project's yet.
         with open(os.path.join(self.root, "untracked.cpp"), "w") as file:
             file.write("int u;\n")
-        self.git("add", *self.PLANTED, "scripts/add-spdx")
+        self.git("add", *self.PLANTED, "scripts/add-spdx", "scripts/tree_files.py")
 
     def git(self, *arguments):
         subprocess.run([GIT, "-C", self.root, *arguments], check=True)

@@ -36,6 +36,7 @@ SCRIPTS = [
     ("run-tests", ["--bogus"]),
     ("run-web", ["--bogus"]),
     ("run-web", ["--port", "0"]),
+    ("swap-folder", ["only-one"]),
     ("try-fresh-debian", ["--bogus"]),
 ]
 

@@ -112,6 +112,82 @@ describe('serving', () => {
         assert.equal(icon.headers['content-encoding'], undefined);
     });
 
+    // A range is of the file's own bytes, whatever codings the browser
+    // takes: the song of a hosted page, a video, a download resumed.
+    test('Range: one range is 206 of the plain bytes, past the end 416, the rest the whole file', async () => {
+        const size = script.length;
+        const whole = Buffer.from(script);
+        const cases = [
+            ['bytes=0-9', 206, 0, 9],
+            ['bytes=10-', 206, 10, size - 1],
+            ['bytes=-5', 206, size - 5, size - 1],
+            [`bytes=-${size * 2}`, 206, 0, size - 1],
+            [`bytes=5-${size * 10}`, 206, 5, size - 1],
+            [`bytes=${size - 1}-${size - 1}`, 206, size - 1, size - 1],
+            [`bytes=${size}-`, 416],
+            ['bytes=-0', 416],
+            ['bytes=0-1,5-6', 200],
+            ['bytes=9-3', 200],
+            ['bytes=abc', 200],
+            ['lines=0-9', 200],
+        ];
+        for (const [range, status, start, end] of cases) {
+            const answer = await get('/page.0123456789ab.js', { Range: range, 'Accept-Encoding': 'br, gzip' });
+            assert.equal(answer.status, status, range);
+            assert.equal(answer.headers['accept-ranges'], 'bytes', range);
+            if (status === 206) {
+                assert.equal(answer.headers['content-range'], `bytes ${start}-${end}/${size}`, range);
+                assert.equal(answer.headers['content-encoding'], undefined, `${range}: the plain bytes`);
+                assert.equal(Number(answer.headers['content-length']), end - start + 1, range);
+                assert.ok(answer.body.equals(whole.subarray(start, end + 1)), range);
+            } else if (status === 416) {
+                assert.equal(answer.headers['content-range'], `bytes */${size}`, range);
+                assert.equal(answer.body.length, 0, range);
+            } else {
+                // Not honoured: the whole file, in the coding the browser takes.
+                assert.equal(answer.headers['content-range'], undefined, range);
+                assert.equal(answer.headers['content-encoding'], 'br', range);
+                assert.equal(brotliDecompressSync(answer.body).toString(), script, range);
+            }
+        }
+        const head = await get('/page.0123456789ab.js', { Range: 'bytes=0-9' }, 'HEAD');
+        assert.equal(head.status, 206);
+        assert.equal(Number(head.headers['content-length']), 10);
+        assert.equal(head.body.length, 0);
+    });
+
+    test('If-Range: the range while the file is the one it names, else the whole file', async () => {
+        const plain = await get('/page.0123456789ab.js');
+        const tag = plain.headers.etag;
+        const date = plain.headers['last-modified'];
+        for (const [ifRange, status] of [[tag, 206], [date, 206], ['"0000000000000000"', 200],
+                                         [`W/${tag}`, 200], ['Thu, 01 Jan 1970 00:00:00 GMT', 200]]) {
+            const answer = await get('/page.0123456789ab.js', { Range: 'bytes=0-9', 'If-Range': ifRange });
+            assert.equal(answer.status, status, ifRange);
+            assert.equal(answer.body.length, status === 206 ? 10 : script.length, ifRange);
+        }
+        // A list that names the tag, or *, is a match for If-None-Match.
+        for (const list of [`"other", ${tag}`, `W/${tag}`, '*'])
+            assert.equal((await get('/page.0123456789ab.js', { 'If-None-Match': list })).status, 304, list);
+    });
+
+    test('a big file comes whole, read as it is sent', async () => {
+        const big = Buffer.alloc(5 * 1024 * 1024 + 123);
+        for (let i = 0; i < big.length; ++i) big[i] = (i * 131) >> 7;
+        writeFileSync(join(site, 'big.0123456789ab.dat'), big);
+        const answer = await get('/big.0123456789ab.dat');
+        assert.equal(answer.status, 200);
+        assert.equal(Number(answer.headers['content-length']), big.length);
+        assert.ok(answer.body.equals(big));
+        const tail = await get('/big.0123456789ab.dat', { Range: `bytes=${big.length - 70000}-` });
+        assert.ok(tail.body.equals(big.subarray(big.length - 70000)));
+        // An empty file is a file too.
+        writeFileSync(join(site, 'empty.txt'), '');
+        const empty = await get('/empty.txt');
+        assert.equal(empty.status, 200);
+        assert.equal(empty.body.length, 0);
+    });
+
     test('nothing outside the site, no listings, no dot files, GET and HEAD only', async () => {
         const refused = ['/empty/', '/data/', '/data', '/leak.txt', '/up/secret.txt', '/../secret.txt',
                          '/%2e%2e/secret.txt', '/data/..%2f..%2fsecret.txt', '/.hidden', '/%ZZ',

@@ -23,8 +23,16 @@
 // for browsers (player/), a preview picture of the coast (the opening
 // frame, drawn by the web build's frame tool under Node: preview.png) and
 // the demo's data/ and music/ under the same folders as in the checkout
-// (the page's icons are the lighthouse of data/icons/). SITE is emptied first, so nothing
-// stale is published. The poem is read from the caption sheet's source,
+// (the page's icons are the lighthouse of data/icons/). SITE is built
+// afresh beside its place, under a hidden name of this run's own
+// (.SITE~PID~XXXXXX), and put in its place whole when it is complete
+// (scripts/swap-folder: the old folder and the new are exchanged in one
+// step, and the old one removed), so nothing stale is published and
+// whoever serves or copies SITE meanwhile sees the old site or the new,
+// never half of one; two runs at once each leave one whole site. A run
+// that fails or is stopped (SIGINT, SIGTERM, SIGHUP: it then ends by that
+// signal) removes its folder and leaves SITE as it was; the folders of runs
+// killed outright are removed by the next run. The poem is read from the caption sheet's source,
 // the one place its lines are written. The version, the project's
 // (CMake's project()), is read from the web build's cache and shown as
 // <meta name="version"> and as hidden text. The licences go beside what
@@ -48,13 +56,14 @@
 // same player under Node. Each file worth it gets
 // gzip (-9) and Brotli (quality 11) copies beside it, name.gz and name.br,
 // for a host that sends them with Content-Encoding (tools/site/serve.mjs).
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join } from 'node:path';
+import { basename, dirname, extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants, gzip } from 'node:zlib';
 
 import { encodePng } from './png.mjs';
 
@@ -64,8 +73,8 @@ const addressAt = argv.indexOf('--address');
 const address = addressAt >= 0 ? argv.splice(addressAt, 2)[1] : null;
 const simdAt = argv.indexOf('--simd');
 const simdBuild = simdAt >= 0 ? argv.splice(simdAt, 2)[1] : null;
-const [root, build, site] = argv;
-if (!root || !build || !site || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? '')) ||
+const [root, build, place] = argv;
+if (!root || !build || !place || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? '')) ||
     (simdAt >= 0 && !simdBuild)) {
     console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE [--simd SIMD_BUILD] [--address https://HOST/PATH/]');
     process.exit(1);
@@ -93,20 +102,59 @@ function poemHtml(lines) {
 // A copy smaller than this share of the file is worth sending instead.
 const worthCompressing = 0.9;
 
+// The site is built here, beside its place, and swapped in at the end.
+// Folders of earlier runs whose process is gone (killed outright) go first;
+// another run's, still going, is left to it.
+const parent = dirname(resolve(place));
+mkdirSync(parent, { recursive: true });
+const ownPrefix = `.${basename(place)}~`;
+const running = (pid) => {
+    try {
+        process.kill(pid, 0);
+        return true;
+    } catch (error) {
+        return error.code === 'EPERM';
+    }
+};
+for (const name of readdirSync(parent)) {
+    if (!name.startsWith(ownPrefix)) continue;
+    const pid = Number(name.slice(ownPrefix.length).split('~')[0]);
+    if (Number.isInteger(pid) && pid > 0 && !running(pid))
+        rmSync(join(parent, name), { recursive: true, force: true });
+}
+const site = mkdtempSync(join(parent, `${ownPrefix}${process.pid}~`));
+// Whatever ends the run before the swap takes its folder with it: an
+// error, or a stop, after which it ends by the signal itself.
+process.on('exit', () => rmSync(site, { recursive: true, force: true }));
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+    process.once(signal, () => {
+        rmSync(site, { recursive: true, force: true });
+        process.kill(process.pid, signal);
+    });
+}
+
+// The compressed copies are made on zlib's threads, all at once, and
+// waited for before the swap: the run stays responsive to a stop meanwhile.
+const compressions = [];
+const gzipAsync = promisify(gzip);
+const brotliAsync = promisify(brotliCompress);
+
 // Writes the file, with its compressed copies where they pay.
 function writeSiteFile(path, bytes) {
     mkdirSync(dirname(path), { recursive: true });
     writeFileSync(path, bytes);
     if (extname(path) === '.png') return;
-    const gzip = gzipSync(bytes, { level: 9 });
-    if (gzip.length < worthCompressing * bytes.length) writeFileSync(`${path}.gz`, gzip);
-    const brotli = brotliCompressSync(bytes, {
+    compressions.push(gzipAsync(bytes, { level: 9 }).then((packed) => {
+        if (packed.length < worthCompressing * bytes.length) writeFileSync(`${path}.gz`, packed);
+    }));
+    compressions.push(brotliAsync(bytes, {
         params: {
             [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
             [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
         },
-    });
-    if (brotli.length < worthCompressing * bytes.length) writeFileSync(`${path}.br`, brotli);
+    }).then((packed) => {
+        if (packed.length < worthCompressing * bytes.length) writeFileSync(`${path}.br`, packed);
+    }));
 }
 
 const files = {}; // known name -> { name, bytes }
@@ -139,9 +187,6 @@ const cached = /^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m.exec(
     readFileSync(join(build, 'CMakeCache.txt'), 'utf8'));
 if (!cached) throw new Error(`no project version in ${join(build, 'CMakeCache.txt')}`);
 const version = escapeHtml(cached[1]);
-
-rmSync(site, { recursive: true, force: true });
-mkdirSync(site, { recursive: true });
 
 // ES modules with their relative imports ('./x.js') turned into the names
 // their targets were published under, leaves first: a module changes name
@@ -224,17 +269,18 @@ async function songTimes() {
 // web build's, under Node), a PNG of the frame's own pixels that the page
 // shows stretched to 4:3 as it shows the frame, and that link previews
 // show.
-function previewPicture() {
+async function previewPicture() {
     const out = mkdtempSync(join(tmpdir(), 'orvanelle-preview-'));
     try {
-        execFileSync(process.execPath, [join(build, 'bin', 'orvanelle-frames.js'), '--frames', '0', '--out', out],
-                     { cwd: root, stdio: ['ignore', 'ignore', 'inherit'] });
+        await promisify(execFile)(process.execPath,
+                                  [join(build, 'bin', 'orvanelle-frames.js'), '--frames', '0', '--out', out],
+                                  { cwd: root });
         return encodePng(readFileSync(join(out, 'frame-00000.rgba')), frameWidth, frameHeight);
     } finally {
         rmSync(out, { recursive: true, force: true });
     }
 }
-const stillName = publish('preview.png', previewPicture());
+const stillName = publish('preview.png', await previewPicture());
 
 // What the first frame waits for: the code and the three pictures; the
 // still picture of the coast stands until then. The program is asked for
@@ -301,3 +347,5 @@ const page = template.replace('@POEM@', () => poemHtml(lines))
                  .replace('@PROGRAMS@', () => programs)
                  .replace(/@PAGE@/g, () => pageName);
 writeSiteFile(join(site, 'index.html'), Buffer.from(page));
+await Promise.all(compressions);
+execFileSync('python3', [join(root, 'scripts/swap-folder'), site, place], { stdio: ['ignore', 'ignore', 'inherit'] });

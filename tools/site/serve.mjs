@@ -28,6 +28,18 @@
 //  - name.br and name.gz beside a file, written at build time, are sent
 //    instead with Content-Encoding when the browser accepts that coding
 //    (Brotli first), and Vary: Accept-Encoding says so to caches.
+//  - Each body is sent from its file as the client takes it, through one
+//    buffer of 64 KiB read again only once the client has taken it, never
+//    read whole, so memory stays bounded whatever the files' sizes and the
+//    number of clients (at most 1024 connections at once).
+//  - Range: one range of bytes (bytes=A-B, bytes=A-, bytes=-N) of the
+//    file's own bytes, uncompressed, is answered with 206 and its
+//    Content-Range; a range that starts past the end with 416 and
+//    Content-Range: bytes */SIZE. Several ranges, or a Range that does not
+//    parse, get the whole file, as HTTP allows. If-Range with the file's
+//    ETag (or its Last-Modified date) asks for the range only while the file
+//    is still that one; otherwise the whole file comes. Every answer says
+//    Accept-Ranges: bytes.
 //
 // serveSite(folder, { port, host, hook, sent }) is the same server for
 // scripts and tests: it resolves to { url, port, close() } once listening.
@@ -37,7 +49,7 @@
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
 import { realpathSync, writeSync } from 'node:fs';
-import { readFile, realpath, stat } from 'node:fs/promises';
+import { open, realpath, stat } from 'node:fs/promises';
 import { basename, extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -101,6 +113,42 @@ async function siteFile(root, path) {
     }
 }
 
+// What a client may hold the server to: read ahead per body, connections.
+const readAhead = 64 * 1024;
+const mostConnections = 1024;
+
+// The one range of bytes a Range header asks of a file of size bytes:
+// { start, end } (end inclusive); 'unsatisfiable' for a range past the
+// end; null when there is none to honour (no header, several ranges, a
+// form that does not parse), and then the whole file is sent.
+export function requestedRange(header, size) {
+    const form = /^bytes=(\d*)-(\d*)$/.exec((header ?? '').trim());
+    if (!form || (form[1] === '' && form[2] === '')) return null;
+    if (form[1] === '') {
+        const suffix = Number(form[2]);
+        if (suffix === 0) return 'unsatisfiable';
+        return { start: Math.max(0, size - suffix), end: size - 1 };
+    }
+    const start = Number(form[1]);
+    const end = form[2] === '' ? size - 1 : Math.min(Number(form[2]), size - 1);
+    if (form[2] !== '' && Number(form[2]) < start) return null;
+    if (start >= size) return 'unsatisfiable';
+    return { start, end };
+}
+
+// The tag a file is sent under: of its real path, size and time, so it
+// changes whenever the file does.
+function entityTag(file) {
+    return `"${createHash('sha1').update(`${file.real}:${file.info.size}:${file.info.mtimeMs}`)
+                     .digest('hex').slice(0, 16)}"`;
+}
+
+// Whether an If-None-Match list names tag (weakly: W/ aside), or is *.
+function matchesAny(header, tag) {
+    if (!header) return false;
+    return header.split(',').map((t) => t.trim().replace(/^W\//, '')).some((t) => t === '*' || t === tag);
+}
+
 export function createSiteHandler(folder, hook, sent = () => {}) {
     const root = realpathSync(folder);
     return async (request, response) => {
@@ -125,48 +173,93 @@ export function createSiteHandler(folder, hook, sent = () => {}) {
             'Content-Type': contentType(path),
             'Cache-Control': hashedName.test(path) ? yearCache : 'no-cache',
             'X-Content-Type-Options': 'nosniff',
+            'Accept-Ranges': 'bytes',
+            Vary: 'Accept-Encoding',
         };
-        // The coding sent: the precompressed sibling the browser takes, if any.
-        const accepted = acceptedCodings(request.headers['accept-encoding']);
+        // A range is of the file's own bytes, and only while the file is
+        // the one If-Range names, by its tag or its date.
+        const ownTag = entityTag(file);
+        const ifRange = request.headers['if-range'];
+        const rangeHolds = !ifRange || ifRange === ownTag || ifRange === file.info.mtime.toUTCString();
+        const range = request.headers.range && rangeHolds
+            ? requestedRange(request.headers.range, file.info.size) : null;
+        // Otherwise the coding sent: the precompressed sibling the browser
+        // takes, if any.
         let body = file;
         let coding = null;
-        for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-            if (!accepted.has(name)) continue;
-            const sibling = await siteFile(root, path + suffix);
-            if (sibling) {
-                body = sibling;
-                coding = name;
-                break;
+        if (range === null) {
+            const accepted = acceptedCodings(request.headers['accept-encoding']);
+            for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+                if (!accepted.has(name)) continue;
+                const sibling = await siteFile(root, path + suffix);
+                if (sibling) {
+                    body = sibling;
+                    coding = name;
+                    break;
+                }
             }
         }
-        headers.Vary = 'Accept-Encoding';
         if (coding) headers['Content-Encoding'] = coding;
-        const tag = `"${createHash('sha1').update(`${body.real}:${body.info.size}:${body.info.mtimeMs}`)
-                             .digest('hex').slice(0, 16)}"`;
+        const tag = body === file ? ownTag : entityTag(body);
         headers.ETag = tag;
         headers['Last-Modified'] = body.info.mtime.toUTCString();
-        if (request.headers['if-none-match'] === tag) {
+        if (matchesAny(request.headers['if-none-match'], tag)) {
             response.writeHead(304, headers).end();
             return;
         }
-        headers['Content-Length'] = body.info.size;
-        response.writeHead(200, headers);
-        if (request.method === 'HEAD') {
+        if (range === 'unsatisfiable') {
+            headers['Content-Range'] = `bytes */${file.info.size}`;
+            response.writeHead(416, headers).end();
+            return;
+        }
+        const { start, end } = range ?? { start: 0, end: body.info.size - 1 };
+        headers['Content-Length'] = Math.max(0, end - start + 1);
+        if (range) headers['Content-Range'] = `bytes ${start}-${end}/${file.info.size}`;
+        response.writeHead(range ? 206 : 200, headers);
+        if (request.method === 'HEAD' || end < start) {
             response.end();
             return;
         }
-        try {
-            const bytes = await readFile(body.real);
-            response.end(bytes);
-            sent(path, bytes.length);
-        } catch {
-            response.destroy();
-        }
+        sendBytes(response, body.real, start, end).then((count) => {
+            response.end();
+            sent(path, count);
+        }, () => response.destroy());
     };
+}
+
+// Sends bytes start to end of the file through one buffer of readAhead
+// bytes, read again only once the client has taken what it held: no more
+// is read than is being sent, and nothing is left for the collector, so a
+// crowd of slow clients costs a buffer each. Resolves to the bytes sent.
+async function sendBytes(response, real, start, end) {
+    const handle = await open(real, 'r');
+    try {
+        const buffer = Buffer.allocUnsafe(Math.min(readAhead, end - start + 1));
+        let at = start;
+        while (at <= end) {
+            const { bytesRead } = await handle.read(buffer, 0, Math.min(buffer.length, end - at + 1), at);
+            // A file cut short since it was looked at: the rest never comes.
+            if (bytesRead === 0) throw new Error(`${real} is shorter than it was`);
+            await new Promise((resolve, reject) => {
+                const closed = () => reject(new Error('the client went'));
+                response.once('close', closed);
+                response.write(buffer.subarray(0, bytesRead), (error) => {
+                    response.off('close', closed);
+                    if (error) reject(error);
+                    else resolve();
+                });
+            });
+            at += bytesRead;
+        }
+        return at - start;
+    } finally {
+        await handle.close();
+    }
 }
 
 export function serveSite(folder, { port = 0, host = '127.0.0.1', hook, sent } = {}) {
     const server = createServer(createSiteHandler(folder, hook, sent));
+    server.maxConnections = mostConnections;
     // Idle browser connections would hold close() up for their keep-alive.
     const sockets = new Set();
     server.on('connection', (socket) => {
