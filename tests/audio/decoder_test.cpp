@@ -330,9 +330,7 @@ std::vector<SeekCase> seekCases() {
 }
 
 TEST_F(SoundTest, SeekTableLandsOnItsSampleOfTheFirstPass) {
-    std::ifstream file(COMMITTED_SONG, std::ios::binary);
-    const std::vector<std::uint8_t> committed((std::istreambuf_iterator<char>(file)),
-                                              std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> committed = readBytes(COMMITTED_SONG);
     ASSERT_GT(committed.size(), 67u);
     const std::vector<SeekCase> cases = seekCases();
     ASSERT_EQ(cases.size(), 9u);

@@ -10,12 +10,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -60,12 +60,7 @@ class DemoOnRendererTest : public DemoTest, public ::testing::WithParamInterface
     }
 
     // What the demo wrote about its renderer and window.
-    std::string report() const {
-        std::ifstream in(reportPath);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string report() const { return readFile(reportPath); }
 
     fs::path reportPath;
 };

@@ -10,10 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "temp_dir.h"
 #include "x_session.h"
 
 namespace {
@@ -98,8 +97,7 @@ TEST_F(WindowsMessageBoxTest, WithAStreamToWriteToTheFailureIsALineThere) {
                                 " " + quoted(demo.string()) + failingArguments + " >/dev/null 2>" +
                                 quoted(err.string());
     const int status = std::system(command.c_str());
-    std::ifstream in(err);
-    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string said = readFile(err);
     fs::remove(err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
     EXPECT_EQ(said,

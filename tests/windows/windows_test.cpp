@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,6 +28,7 @@
 
 #include "core/utf8_path.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 #include "x_session.h"
 
 namespace {
@@ -67,11 +67,6 @@ std::string quoted(const std::string &text) {
     return out + "'";
 }
 
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct WineRun {
     int status = -1;
     std::string out, err;
@@ -93,8 +88,8 @@ WineRun runWine(const fs::path &cwd, const fs::path &program,
     const int status = std::system(command.c_str());
     WineRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(out.string() + ".out");
-    run.err = slurp(out.string() + ".err");
+    run.out = readFile(out.string() + ".out");
+    run.err = readFile(out.string() + ".err");
     fs::remove(out.string() + ".out");
     fs::remove(out.string() + ".err");
     return run;
@@ -160,7 +155,7 @@ constexpr std::string_view codePageElement =
 // keeps its size and the manifest still parses. Fails the test when the
 // program does not carry the element once.
 void copyWithoutCodePage(const fs::path &program, const fs::path &copy) {
-    std::string bytes = slurp(program);
+    std::string bytes = readFile(program);
     const std::size_t at = bytes.find(codePageElement);
     ASSERT_NE(at, std::string::npos) << program;
     ASSERT_EQ(bytes.find(codePageElement, at + 1), std::string::npos) << program;
@@ -310,18 +305,15 @@ TEST_F(WindowsTest, CapturedPngsAreByteForByteLinuxs) {
                                     {"--frames", frames, "--out", "windows"});
     ASSERT_EQ(windows.status, 0) << windows.err;
     ASSERT_TRUE(linuxCapture(frames, workDir / "linux"));
-    int compared = 0;
-    for (const fs::directory_entry &entry : fs::directory_iterator(workDir / "linux")) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        const std::string linux = slurp(entry.path());
+    const std::vector<fs::path> names = filesIn(workDir / "linux");
+    for (const fs::path &name : names) {
+        SCOPED_TRACE(name.string());
+        const std::string linux = readFile(workDir / "linux" / name);
         ASSERT_FALSE(linux.empty());
-        EXPECT_TRUE(slurp(workDir / "windows" / name) == linux);
-        ++compared;
+        EXPECT_TRUE(readFile(workDir / "windows" / name) == linux);
     }
-    EXPECT_GT(compared, 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(workDir / "windows"), fs::directory_iterator{}),
-              compared);
+    EXPECT_GT(names.size(), 1u);
+    EXPECT_EQ(filesIn(workDir / "windows"), names);
 }
 
 // Without the manifest's UTF-8 code page, as on a Windows older than 10
@@ -337,9 +329,9 @@ TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
                                     {"--frames", "1600", "--out", "kuvat Ω é"});
     ASSERT_EQ(capture.status, 0) << capture.err;
     ASSERT_TRUE(linuxCapture("1600", workDir / "linux"));
-    const std::string png = slurp(workDir / "kuvat Ω é" / frameName(1600));
+    const std::string png = readFile(workDir / "kuvat Ω é" / frameName(1600));
     EXPECT_FALSE(png.empty());
-    EXPECT_TRUE(png == slurp(workDir / "linux" / frameName(1600)));
+    EXPECT_TRUE(png == readFile(workDir / "linux" / frameName(1600)));
 
     const WineRun bad = runWine(workDir, folder / "orvanelle.exe", {"--Ωmega-é"}, {"DISPLAY="});
     EXPECT_EQ(bad.status, 2);
@@ -356,7 +348,7 @@ TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0) << demoOutput(run);
     // A text file, written as Windows writes them.
-    EXPECT_EQ(slurp(report), "renderer software\r\nwindow 640x480\r\n");
+    EXPECT_EQ(readFile(report), "renderer software\r\nwindow 640x480\r\n");
 }
 
 // On a console the programs' words show as the letters they are. A console
@@ -401,7 +393,7 @@ TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
 
 // The lines of the stand-in's record: its arguments, then "bytes N".
 std::vector<std::string> recordLines(const fs::path &record) {
-    std::istringstream in(slurp(record));
+    std::istringstream in(readFile(record));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
@@ -428,7 +420,7 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
     const WineRun made =
         runWine(workDir, tool, {"--video", "out é/clip.mp4", "--frames", "0-9", "--scale", "1"});
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(slurp(out / "clip.mp4"), "mp4");
+    EXPECT_EQ(readFile(out / "clip.mp4"), "mp4");
     const std::vector<std::string> lines = recordLines(folder / "ffmpeg.record");
     ASSERT_GE(lines.size(), 3u);
     auto after = [&](const std::string &option) {
@@ -474,7 +466,7 @@ std::string registryKey(const fs::path &workDir, const std::string &key) {
     const fs::path file = workDir / "key.reg";
     fs::remove(file);
     if (runWine(workDir, "reg", {"export", key, file.string(), "/y"}).status != 0) return {};
-    const std::string bytes = slurp(file);
+    const std::string bytes = readFile(file);
     std::u16string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         text.push_back(char16_t(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,9 +24,7 @@ namespace fs = std::filesystem;
 // The frames the null display wrote, each screenPixels words; empty when the
 // file holds no whole number of them.
 std::vector<std::vector<std::uint32_t>> framesWritten(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
+    const std::string bytes = readFile(path);
     const std::size_t frameBytes = screenPixels * sizeof(std::uint32_t);
     if (bytes.size() % frameBytes != 0) return {};
     std::vector<std::vector<std::uint32_t>> frames(bytes.size() / frameBytes,
@@ -46,11 +42,6 @@ int runNullDemo(const std::string &arguments, int frames, const fs::path &out,
                       "ORVANELLE_NULL_FRAMES=" +
                       std::to_string(frames) + " ORVANELLE_NULL_OUT='" + out.string() + "' " +
                       programWords(NULL_DEMO) + " " + arguments + " >'" + said.string() + "' 2>&1");
-}
-
-std::string readText(const fs::path &path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(NullDemo, ShowsTheFramesTheCaptureToolDraws) {
@@ -71,8 +62,8 @@ TEST(NullDemo, ShowsTheFramesTheCaptureToolDraws) {
         ASSERT_EQ(
             runNullDemo("--frame " + std::to_string(c.first), c.count, out, dir.path / "said.txt"),
             0)
-            << readText(dir.path / "said.txt");
-        EXPECT_EQ(readText(dir.path / "said.txt"), "");
+            << readFile(dir.path / "said.txt");
+        EXPECT_EQ(readFile(dir.path / "said.txt"), "");
         const auto frames = framesWritten(out);
         ASSERT_EQ(frames.size(), std::size_t(c.count));
 
@@ -98,7 +89,7 @@ TEST(NullDemo, ShowsTheFramesTheCaptureToolDraws) {
 TEST(NullDemo, SaysItIsSilentAndEndsWithZero) {
     TempDir dir;
     ASSERT_EQ(runNullDemo("--verbose", 1, dir.path / "frames.raw", dir.path / "said.txt"), 0);
-    EXPECT_EQ(readText(dir.path / "said.txt"),
+    EXPECT_EQ(readFile(dir.path / "said.txt"),
               "orvanelle: no sound device could be opened; the demo is silent\n");
 }
 

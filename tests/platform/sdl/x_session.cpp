@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "emulator.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -202,10 +201,7 @@ int waitForExit(DemoRun &run, double seconds) {
 }
 
 std::string demoOutput(const DemoRun &run) {
-    std::ifstream in(run.outputPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFile(run.outputPath);
 }
 
 unsigned long waitForWindow(const std::string &display, const char *title, double seconds) {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/assets.h"
 #include "emulator.h"
 #include "small_disk.h"
+#include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,11 +47,6 @@ std::vector<std::uint8_t> readIcon(const fs::path &path, int size) {
     return read ? rgba : std::vector<std::uint8_t>{};
 }
 
-std::vector<char> readAll(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // A fresh folder per test and process, removed at the end of the test.
 class AssetsCommandTest : public ::testing::Test {
   protected:
@@ -73,10 +68,7 @@ class AssetsCommandTest : public ::testing::Test {
                                     programWords(ASSETS_COMMAND) + " " + arguments + " 2>'" +
                                     errFile.string() + "'";
         const int status = std::system(command.c_str());
-        if (err) {
-            std::ifstream file(errFile);
-            err->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        }
+        if (err) *err = readFile(errFile);
         fs::remove(errFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -108,8 +100,8 @@ TEST_F(AssetsCommandTest, TwoRunsWriteTheSameBytes) {
     ASSERT_EQ(run(folder, "--out first"), 0);
     ASSERT_EQ(run(folder, "--out second"), 0);
     for (const Output &output : outputs)
-        EXPECT_TRUE(readAll(folder / "first" / "data" / output.name) ==
-                    readAll(folder / "second" / "data" / output.name))
+        EXPECT_TRUE(readFile(folder / "first" / "data" / output.name) ==
+                    readFile(folder / "second" / "data" / output.name))
             << output.name;
 }
 
@@ -118,9 +110,9 @@ TEST_F(AssetsCommandTest, TwoRunsWriteTheSameBytes) {
 TEST_F(AssetsCommandTest, CommittedFilesMatchAFreshRun) {
     ASSERT_EQ(run(folder, "--out fresh"), 0);
     for (const Output &output : outputs) {
-        const std::vector<char> committed = readAll(fs::path(COMMITTED_DATA) / output.name);
+        const std::string committed = readFile(fs::path(COMMITTED_DATA) / output.name);
         ASSERT_EQ(committed.size(), output.size) << output.name;
-        EXPECT_TRUE(committed == readAll(folder / "fresh" / "data" / output.name))
+        EXPECT_TRUE(committed == readFile(folder / "fresh" / "data" / output.name))
             << output.name << " differs from the generator's output; rerun orvanelle-assets";
     }
     for (const int size : iconSizes) {
@@ -153,8 +145,8 @@ TEST_P(AssetsFontTest, NamesTheMissingFontAndItsPackage) {
         run(folder, "--out out", "ORVANELLE_FONT_DIR='" + fonts.string() + "'", &err);
     if (!c.missingFile) {
         EXPECT_EQ(status, 0) << err;
-        EXPECT_EQ(readAll(folder / "out" / "data" / "texts.dat"),
-                  readAll(fs::path(COMMITTED_DATA) / "texts.dat"));
+        EXPECT_TRUE(readFile(folder / "out" / "data" / "texts.dat") ==
+                    readFile(fs::path(COMMITTED_DATA) / "texts.dat"));
         return;
     }
     EXPECT_EQ(status, 1);
@@ -197,15 +189,9 @@ TEST_F(AssetsCommandTest, AFailedWriteLeavesEveryFileAsItWas) {
         EXPECT_NE(err.find("cannot write " + out + "/data/gfx.dat: File too large"),
                   std::string::npos)
             << err;
-        std::vector<fs::path> left;
-        for (const auto &entry : fs::directory_iterator(data))
-            left.push_back(entry.path().filename());
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, before);
-        for (const fs::path &name : before) {
-            const std::vector<char> kept = readAll(data / name);
-            EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier " + name.string());
-        }
+        EXPECT_EQ(filesIn(data), before);
+        for (const fs::path &name : before)
+            EXPECT_EQ(readFile(data / name), "earlier " + name.string());
     }
 }
 
@@ -244,11 +230,9 @@ TEST_F(AssetsCommandTest, AFullDiskKeepsTheFilesItDidNotFinish) {
                        : 1;
         });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
-        const std::vector<char> err = readAll(said);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(std::string(err.begin(), err.end()),
-                  std::string("orvanelle-assets: cannot write ./data/") + c.failing +
-                      ": No space left on device\n");
+        EXPECT_EQ(readFile(said), std::string("orvanelle-assets: cannot write ./data/") +
+                                      c.failing + ": No space left on device\n");
         std::vector<fs::path> left;
         for (const auto &entry : fs::recursive_directory_iterator(kept))
             left.push_back(fs::relative(entry.path(), kept));
@@ -263,20 +247,17 @@ TEST_F(AssetsCommandTest, AFullDiskKeepsTheFilesItDidNotFinish) {
                                                 "data/texts.dat"};
         EXPECT_EQ(left, expected);
         for (const Output &output : outputs) {
-            const std::vector<char> bytes = readAll(kept / "data" / output.name);
+            const std::string bytes = readFile(kept / "data" / output.name);
             const bool made =
                 std::find(c.made.begin(), c.made.end(), fs::path(output.name)) != c.made.end();
             if (made)
-                EXPECT_TRUE(bytes == readAll(fs::path(COMMITTED_DATA) / output.name))
+                EXPECT_TRUE(bytes == readFile(fs::path(COMMITTED_DATA) / output.name))
                     << output.name;
             else
-                EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                          std::string("old ") + output.name);
+                EXPECT_EQ(bytes, std::string("old ") + output.name);
         }
-        for (const int size : iconSizes) {
-            const std::vector<char> bytes = readAll(iconPath(kept / "data", size));
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old icon") << size;
-        }
+        for (const int size : iconSizes)
+            EXPECT_EQ(readFile(iconPath(kept / "data", size)), "old icon") << size;
     }
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "emulator.h"
 #include "scene_fixture.h"
 #include "small_disk.h"
+#include "temp_dir.h"
 #include "timeline/loop.h"
 
 namespace {
@@ -178,8 +179,8 @@ TEST(CaptureCli, PassesToAFarFrameShowProgressOnATerminal) {
                    programWords(CAPTURE_BINARY) + " --frames " + frame +
                    " --out shots\" /dev/null </dev/null >'" + shown.string() + "' 2>&1");
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(status, 0) << slurp(shown);
-    const std::string text = slurp(shown);
+    ASSERT_EQ(status, 0) << readFile(shown);
+    const std::string text = readFile(shown);
     if (took.count() < 1.5)
         GTEST_SKIP() << frame << " passes took " << took.count()
                      << " s here, too little to pass the second before progress shows";
@@ -200,11 +201,12 @@ TEST(CaptureCli, CapturesSideBySideIntoOneFolderEachFinish) {
         command += "(" + tool + " 2>" + run + ".err; echo $? >" + run + ".status) & ";
     ASSERT_EQ(runCommand(command + "wait"), 0);
     for (const char *run : {"a", "b", "c"})
-        EXPECT_EQ(slurp(dir.path / (std::string(run) + ".status")), "0\n")
-            << slurp(dir.path / (std::string(run) + ".err"));
+        EXPECT_EQ(readFile(dir.path / (std::string(run) + ".status")), "0\n")
+            << readFile(dir.path / (std::string(run) + ".err"));
     EXPECT_EQ(filesIn(dir.path / "shots"), filesIn(dir.path / "alone"));
     for (const fs::path &name : filesIn(dir.path / "alone"))
-        EXPECT_TRUE(slurp(dir.path / "shots" / name) == slurp(dir.path / "alone" / name)) << name;
+        EXPECT_TRUE(readFile(dir.path / "shots" / name) == readFile(dir.path / "alone" / name))
+            << name;
 }
 
 // Stopped mid-capture by SIGINT, SIGTERM or SIGHUP, or killed outright: it
@@ -253,14 +255,14 @@ TEST(CaptureCli, AFullDiskKeepsTheOldFrameAndSaysWhy) {
                               " --frames 0-2 --out shots 2>'" + said.string() + "'");
         });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
-        const std::string err = slurp(said);
+        const std::string err = readFile(said);
         EXPECT_EQ(run.status, 1) << err;
         EXPECT_TRUE(isOneErrorLine(err)) << err;
         EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
         std::vector<fs::path> expected = c.written;
         expected.push_back("frame-00001.png");
         EXPECT_EQ(filesIn(kept / "shots"), expected);
-        EXPECT_EQ(slurp(kept / "shots/frame-00001.png"), "old");
+        EXPECT_EQ(readFile(kept / "shots/frame-00001.png"), "old");
         for (const fs::path &name : c.written) {
             int w = 0, h = 0;
             EXPECT_EQ(readPngWords(kept / "shots" / name, &w, &h).size(),

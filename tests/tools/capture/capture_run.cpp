@@ -2,22 +2,12 @@
 // capture_run.cpp - runs the capture tool in a folder of fixture assets; see capture_run.h.
 #include "capture_run.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 #include "core/assets.h"
 #include "emulator.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 ToolRun capture(const fs::path &cwd, const std::string &args, const std::string &prefix) {
     const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
@@ -25,8 +15,8 @@ ToolRun capture(const fs::path &cwd, const std::string &args, const std::string 
     run.status =
         runCommand("cd '" + cwd.string() + "' && " + prefix + " " + programWords(CAPTURE_BINARY) +
                    " " + args + " >'" + out.string() + "' 2>'" + err.string() + "'");
-    run.out = slurp(out);
-    run.err = slurp(err);
+    run.out = readFile(out);
+    run.err = readFile(err);
     fs::remove(out);
     fs::remove(err);
     return run;
@@ -52,12 +42,4 @@ void writeFixtureAssets(const fs::path &dir) {
     for (auto &b : sheet)
         b = b > 200 ? b : 0;
     writeBytes(dir / "data/texts.dat", sheet);
-}
-
-std::vector<fs::path> filesIn(const fs::path &dir) {
-    std::vector<fs::path> files;
-    for (const auto &e : fs::directory_iterator(dir))
-        files.push_back(e.path().filename());
-    std::sort(files.begin(), files.end());
-    return files;
 }

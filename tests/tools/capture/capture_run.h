@@ -13,8 +13,6 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string slurp(const std::filesystem::path &path);
-
 // Runs the tool in `cwd` with `args` (already shell-quoted where needed);
 // `prefix` goes before it in the same shell (limits, traps).
 ToolRun capture(const std::filesystem::path &cwd, const std::string &args,
@@ -40,6 +38,3 @@ std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed);
 // The pattern panorama, a noise logo and a caption sheet with sparse ink in
 // every band, under dir/data.
 void writeFixtureAssets(const std::filesystem::path &dir);
-
-// The names in dir, sorted.
-std::vector<std::filesystem::path> filesIn(const std::filesystem::path &dir);

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 StoppedRun captureStopped(const fs::path &cwd, const std::string &args, const std::string &ready,
@@ -24,7 +26,7 @@ StoppedRun captureStopped(const fs::path &cwd, const std::string &args, const st
     StoppedRun run;
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.err = slurp(err);
+    run.err = readFile(err);
     fs::remove(err);
     return run;
 }

@@ -6,26 +6,19 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "audio/song.h"
 #include "capture_run.h"
 #include "scene_fixture.h"
 #include "system_files.h"
+#include "temp_dir.h"
 #include "test_module.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t frameFloats = samplesPerFrame * outputChannels;
-
-std::vector<float> floatsOf(const fs::path &path) {
-    const std::string bytes = slurp(path);
-    std::vector<float> floats(bytes.size() / sizeof(float));
-    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
-    return floats;
-}
 
 // The first `frames` frames of sound as the demo's sound layer plays them.
 std::vector<float> demoSound(const fs::path &song, int frames) {
@@ -78,7 +71,7 @@ struct SongTrack : ::testing::Test {
 
 TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
     ASSERT_TRUE(writeTrack(song, 10, 20)) << error;
-    const auto got = floatsOf(track);
+    const auto got = readFloats(track);
     ASSERT_EQ(fs::file_size(track), 20 * frameFloats * sizeof(float));
     const auto whole = demoSound(song, 30);
     const std::vector<float> expected(whole.begin() + 10 * frameFloats, whole.end());
@@ -96,7 +89,7 @@ TEST_F(SongTrack, FarOrNearItIsTheMixFromFrameZeroFromItsFirstSample) {
     for (const int first : {0, 599, 600, 601, 4656 + 600, 8798 + 1234, 2 * 8798 + 4321}) {
         SCOPED_TRACE("first frame " + std::to_string(first));
         ASSERT_TRUE(writeTrack(committed, first, 120)) << error;
-        const auto got = floatsOf(track);
+        const auto got = readFloats(track);
         const auto expected = soundFromStart(committed, first, 120);
         ASSERT_EQ(got.size(), expected.size());
         EXPECT_GT(loudest(expected), 0.01f);
@@ -110,12 +103,12 @@ TEST_F(SongTrack, FarOrNearItIsTheMixFromFrameZeroFromItsFirstSample) {
 TEST_F(SongTrack, LoopsPastTheSongsEndAsTheDemoDoes) {
     // The fixture lasts 1.92 s, 115.2 frames: frames 300-309 are its third pass.
     ASSERT_TRUE(writeTrack(song, 300, 10)) << error;
-    EXPECT_GT(loudest(floatsOf(track)), 0.01f);
+    EXPECT_GT(loudest(readFloats(track)), 0.01f);
 }
 
 TEST_F(SongTrack, MissingSongGivesSilenceOfTheSameLength) {
     ASSERT_TRUE(writeTrack(dir.path / "none.xm", 0, 7)) << error;
-    const auto got = floatsOf(track);
+    const auto got = readFloats(track);
     EXPECT_EQ(got.size(), 7 * frameFloats);
     EXPECT_EQ(loudest(got), 0.0f);
 }

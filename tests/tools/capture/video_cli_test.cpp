@@ -26,6 +26,7 @@
 #include "scene_fixture.h"
 #include "small_disk.h"
 #include "song_track.h"
+#include "temp_dir.h"
 #include "test_module.h"
 
 namespace {
@@ -41,7 +42,7 @@ Fields probe(const fs::path &file, const char *stream) {
                "nb_frames,duration,sample_rate,channels -of default=noprint_wrappers=1 '" +
                file.string() + "' >'" + out.string() + "'");
     Fields fields;
-    std::istringstream lines(slurp(out));
+    std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);)
         if (const auto eq = line.find('='); eq != std::string::npos)
             fields[line.substr(0, eq)] = line.substr(eq + 1);
@@ -55,7 +56,7 @@ std::string decodedFrame(const fs::path &file, int index) {
     runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
                "' -vf 'select=eq(n\\," + std::to_string(index) +
                ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -y '" + out.string() + "'");
-    std::string bytes = slurp(out);
+    std::string bytes = readFile(out);
     fs::remove(out);
     return bytes;
 }
@@ -65,10 +66,8 @@ std::vector<float> decodedSound(const fs::path &file) {
     const fs::path out = file.parent_path() / ".sound.raw";
     runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
                "' -f f32le -ac 2 -ar " + std::to_string(mixRate) + " -y '" + out.string() + "'");
-    const std::string bytes = slurp(out);
+    std::vector<float> floats = readFloats(out);
     fs::remove(out);
-    std::vector<float> floats(bytes.size() / sizeof(float));
-    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
     return floats;
 }
 
@@ -116,7 +115,7 @@ bool decodesCleanly(const fs::path &file) {
     const fs::path said = file.parent_path().parent_path() / ".decoded";
     const int status = runCommand("'" FFMPEG_PROGRAM "' -v error -nostdin -i '" + file.string() +
                                   "' -f null - 2>'" + said.string() + "'");
-    const bool clean = status == 0 && slurp(said).empty();
+    const bool clean = status == 0 && readFile(said).empty();
     fs::remove(said);
     return clean;
 }
@@ -163,8 +162,8 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
         "cd '" + dir.path.string() + "' && script -qec \"" + programWords(CAPTURE_BINARY) +
         " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" + shown.string() +
         "' 2>&1");
-    ASSERT_EQ(status, 0) << slurp(shown);
-    const std::string text = slurp(shown);
+    ASSERT_EQ(status, 0) << readFile(shown);
+    const std::string text = readFile(shown);
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
     EXPECT_NE(text.find(" fps "), std::string::npos) << text;
     EXPECT_NE(text.find("0:00 left"), std::string::npos) << text;
@@ -182,7 +181,7 @@ TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
                 writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, &trackFile, &error) &&
                 trackFile.publish(&error))
         << error;
-    const std::string bytes = slurp(dir.path / "track.raw");
+    const std::string bytes = readFile(dir.path / "track.raw");
     std::vector<float> track(bytes.size() / sizeof(float));
     std::memcpy(track.data(), bytes.data(), bytes.size());
     ASSERT_GE(sound.size(), track.size() - 2 * 1024);
@@ -262,9 +261,9 @@ TEST_F(VideoCli, ASizeShowsTheFrameAsTheDisplayFitsIt) {
 TEST_F(VideoCli, TheSameFramesGiveTheSameBytes) {
     ASSERT_EQ(capture(dir.path, "--video out/one.mp4 --frames 1590-1619 --size 640x480").status, 0);
     ASSERT_EQ(capture(dir.path, "--video out/two.mp4 --frames 1590-1619 --size 640x480").status, 0);
-    const std::string one = slurp(dir.path / "out/one.mp4");
+    const std::string one = readFile(dir.path / "out/one.mp4");
     EXPECT_GT(one.size(), 1000u);
-    EXPECT_TRUE(one == slurp(dir.path / "out/two.mp4")) << "two exports differ";
+    EXPECT_TRUE(one == readFile(dir.path / "out/two.mp4")) << "two exports differ";
 }
 
 // Two exports to one name at once, over a good video: both succeed, and the
@@ -276,8 +275,8 @@ TEST_F(VideoCli, TwoExportsToOneNameBothFinishAndOneWholeVideoStays) {
                          "--frames 0-119 --scale 2 2>a.err; echo $? >a.status) & (" + tool +
                          "--frames 0-89 --scale 1 2>b.err; echo $? >b.status) & wait"),
               0);
-    EXPECT_EQ(slurp(dir.path / "a.status"), "0\n") << slurp(dir.path / "a.err");
-    EXPECT_EQ(slurp(dir.path / "b.status"), "0\n") << slurp(dir.path / "b.err");
+    EXPECT_EQ(readFile(dir.path / "a.status"), "0\n") << readFile(dir.path / "a.err");
+    EXPECT_EQ(readFile(dir.path / "b.status"), "0\n") << readFile(dir.path / "b.err");
     EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{"clip.mp4"});
     Fields video = probe(dir.path / "out/clip.mp4", "v:0");
     const bool first = video["width"] == "640" && video["nb_frames"] == "120";
@@ -291,7 +290,7 @@ TEST_F(VideoCli, TwoExportsToOneNameBothFinishAndOneWholeVideoStays) {
 // the old video, byte for byte, and nothing else.
 TEST_F(VideoCli, AnExportStoppedOrKilledLeavesTheOldVideoAndNothingElse) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1").status, 0);
-    const std::string old = slurp(dir.path / "out/clip.mp4");
+    const std::string old = readFile(dir.path / "out/clip.mp4");
     // The real ffmpeg, under a name that says when it has started.
     writeScript(dir.path / "watched-ffmpeg",
                 "echo $$ >ffmpeg.pid\n: >started\nexec '" FFMPEG_PROGRAM "' \"$@\"\n");
@@ -302,14 +301,14 @@ TEST_F(VideoCli, AnExportStoppedOrKilledLeavesTheOldVideoAndNothingElse) {
             dir.path, "--video out/clip.mp4 --frames 0-5400 --scale 2 --ffmpeg ./watched-ffmpeg",
             "started", signal);
         EXPECT_EQ(run.signal, signal) << "exit status " << run.status << ": " << run.err;
-        const pid_t ffmpeg = std::stoi(slurp(dir.path / "ffmpeg.pid"));
+        const pid_t ffmpeg = std::stoi(readFile(dir.path / "ffmpeg.pid"));
         // Killed outright, the tool cannot wait for it: the system kills it
         // as its parent goes.
         for (int waited = 0; running(ffmpeg) && waited < 100; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(running(ffmpeg)) << "ffmpeg runs on";
         EXPECT_EQ(filesIn(dir.path / "out"), std::vector<fs::path>{"clip.mp4"});
-        EXPECT_TRUE(slurp(dir.path / "out/clip.mp4") == old) << "the old video changed";
+        EXPECT_TRUE(readFile(dir.path / "out/clip.mp4") == old) << "the old video changed";
     }
 }
 
@@ -357,12 +356,12 @@ TEST_F(VideoCli, AFullDiskKeepsTheOldVideoAndSaysWhy) {
                               "'");
         });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
-        const std::string err = slurp(said);
+        const std::string err = readFile(said);
         EXPECT_EQ(run.status, 1) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
         EXPECT_EQ(filesIn(kept / "out"), std::vector<fs::path>{"clip.mp4"});
-        EXPECT_TRUE(slurp(kept / "out/clip.mp4") == slurp(seed / "out/clip.mp4"));
+        EXPECT_TRUE(readFile(kept / "out/clip.mp4") == readFile(seed / "out/clip.mp4"));
     }
 }
 

@@ -12,12 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "small_disk.h"
 #include "temp_dir.h"
@@ -26,19 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int nobodyId = 65534;
-
-std::string readAll(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> filesIn(const fs::path &folder) {
-    std::vector<fs::path> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Runs body in a child process and returns how it ended, as waitpid gives it.
 template <typename Body> int inChild(Body body) {
@@ -113,12 +98,12 @@ TEST(OutputFilePosix, AWriteCutShortKeepsTheOldFile) {
             EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"gfx.dat"});
             if (!c.reason) {
                 EXPECT_TRUE(written) << error;
-                EXPECT_EQ(readAll(path), bytes);
+                EXPECT_EQ(readFile(path), bytes);
                 continue;
             }
             EXPECT_FALSE(written);
             EXPECT_EQ(error, "cannot write " + path.string() + ": " + c.reason);
-            EXPECT_EQ(readAll(path), "earlier");
+            EXPECT_EQ(readFile(path), "earlier");
         }
 }
 
@@ -148,11 +133,11 @@ TEST(OutputFilePosix, AFullDiskKeepsTheOldFileByteForByte) {
                 });
             if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
             EXPECT_EQ(run.status, 1);
-            EXPECT_NE(readAll(dir.path / "error.txt").find(": No space left on device"),
+            EXPECT_NE(readFile(dir.path / "error.txt").find(": No space left on device"),
                       std::string::npos)
-                << readAll(dir.path / "error.txt");
+                << readFile(dir.path / "error.txt");
             EXPECT_EQ(filesIn(dir.path / "kept"), std::vector<fs::path>{"music.xm"});
-            EXPECT_TRUE(readAll(dir.path / "kept/music.xm") == old);
+            EXPECT_TRUE(readFile(dir.path / "kept/music.xm") == old);
         }
 }
 
@@ -181,7 +166,7 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_NE(WEXITSTATUS(status), 3) << "cannot become user " << nobodyId;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(readAll(path), "by nobody");
+        EXPECT_EQ(readFile(path), "by nobody");
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, uid_t(nobodyId));
@@ -235,7 +220,7 @@ TEST(OutputFilePosix, AStoppedOrKilledWriterLeavesNothingAndItsChildIsGone) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
         EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"out.mp4"});
-        EXPECT_EQ(readAll(path), "the old video");
+        EXPECT_EQ(readFile(path), "the old video");
         if (c.signal == SIGKILL) {
             // Nothing ran to stop it: this test does.
             kill(helper, SIGKILL);

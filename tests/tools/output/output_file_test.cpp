@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "core/utf8_path.h"
 #include "output/hidden_name.h"
@@ -18,19 +17,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> filesIn(const fs::path &folder) {
-    std::vector<fs::path> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void writeText(const fs::path &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -63,7 +49,7 @@ TEST_P(OutputFiles, PublishedFileHoldsEveryByteAndNothingIsLeftBeside) {
             file.write(bytes.data() + at, std::min<std::size_t>(70000, bytes.size() - at), &error))
             << error;
     ASSERT_TRUE(file.publish(&error)) << error;
-    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(readFile(path), bytes);
     EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"clip.mp4"});
     // An empty file is a file too.
     ASSERT_TRUE(writeOutputFile(dir.path / "empty", "", 0, &error)) << error;
@@ -81,7 +67,7 @@ TEST_P(OutputFiles, UntilPublishedTheNameKeepsItsOldFileAndADroppedOneLeavesNoth
         std::string error;
         ASSERT_TRUE(file.create(path, &error)) << error;
         ASSERT_TRUE(file.write("new", 3, &error)) << error;
-        EXPECT_EQ(readAll(path), "the old song");
+        EXPECT_EQ(readFile(path), "the old song");
         const std::vector<fs::path> seen = filesIn(dir.path);
         if (file.temporaryPath().empty()) {
             EXPECT_EQ(seen, std::vector<fs::path>{"music.xm"});
@@ -95,7 +81,7 @@ TEST_P(OutputFiles, UntilPublishedTheNameKeepsItsOldFileAndADroppedOneLeavesNoth
         }
     }
     EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"music.xm"});
-    EXPECT_EQ(readAll(path), "the old song");
+    EXPECT_EQ(readFile(path), "the old song");
 }
 
 // Two runs writing one name at once each write their own file: both
@@ -112,9 +98,9 @@ TEST_P(OutputFiles, TwoWritersOfOneNameBothSucceedAndTheLastIsWhole) {
     ASSERT_TRUE(a.write(first.data() + first.size() / 2, first.size() - first.size() / 2, &error))
         << error;
     ASSERT_TRUE(a.publish(&error)) << error;
-    EXPECT_EQ(readAll(path), first);
+    EXPECT_EQ(readFile(path), first);
     ASSERT_TRUE(b.publish(&error)) << error;
-    EXPECT_EQ(readAll(path), second);
+    EXPECT_EQ(readFile(path), second);
     EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"out.mp4"});
 }
 
@@ -130,7 +116,7 @@ TEST_P(OutputFiles, TheLongestNamesWork) {
         const fs::path path = dir.path / utf8Path(name);
         std::string error;
         ASSERT_TRUE(writeOutputFile(path, "whole", 5, &error)) << error;
-        EXPECT_EQ(readAll(path), "whole");
+        EXPECT_EQ(readFile(path), "whole");
         EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{path.filename()});
         fs::remove(path);
     }
@@ -156,7 +142,7 @@ TEST_P(OutputFiles, AFailureSaysWhyAndLeavesTheFolderAsItWas) {
     EXPECT_GT(error.size(), ("cannot write " + utf8Name(taken) + ": ").size()) << error;
     EXPECT_EQ(error.find("Success"), std::string::npos) << error;
     EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"taken"});
-    EXPECT_EQ(readAll(taken / "inside"), "kept");
+    EXPECT_EQ(readFile(taken / "inside"), "kept");
 
     // Nothing made, or already dropped: nothing to write or publish.
     OutputFile none;

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "emulator.h"
 #include "small_disk.h"
@@ -16,19 +14,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> filesIn(const fs::path &folder) {
-    std::vector<fs::path> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Exit status of the generator in cwd with arguments; standard error to err.
 int runSong(const fs::path &cwd, const std::string &arguments, const fs::path &err) {
@@ -41,9 +26,9 @@ int runSong(const fs::path &cwd, const std::string &arguments, const fs::path &e
 TEST(SongCommand, WritesTheCommittedSongAndNothingElse) {
     TempDir dir;
     ASSERT_EQ(runSong(dir.path, "--out out", dir.path / "err.txt"), 0)
-        << readAll(dir.path / "err.txt");
+        << readFile(dir.path / "err.txt");
     EXPECT_EQ(filesIn(dir.path / "out/music"), std::vector<fs::path>{"music.xm"});
-    EXPECT_TRUE(readAll(dir.path / "out/music/music.xm") == readAll(COMMITTED_SONG));
+    EXPECT_TRUE(readFile(dir.path / "out/music/music.xm") == readFile(COMMITTED_SONG));
 }
 
 // No room at all, and room for part of the song (as the disk where a
@@ -62,10 +47,10 @@ TEST(SongCommand, AFullDiskKeepsTheOldSongByteForByte) {
                         [&](const fs::path &disk) { return runSong(disk, "", said); });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(readAll(said),
+        EXPECT_EQ(readFile(said),
                   "orvanelle-song: cannot write ./music/music.xm: No space left on device\n");
         EXPECT_EQ(filesIn(kept / "music"), std::vector<fs::path>{"music.xm"});
-        EXPECT_TRUE(readAll(kept / "music/music.xm") == old) << "the old song changed";
+        EXPECT_TRUE(readFile(kept / "music/music.xm") == old) << "the old song changed";
     }
 }
 } // namespace

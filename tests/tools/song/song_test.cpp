@@ -6,6 +6,7 @@
 #include "audio/mix_format.h"
 #include "instruments.h"
 #include "song.h"
+#include "temp_dir.h"
 #include "xm_reader.h"
 #include "xm_writer.h"
 
@@ -15,18 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
 
 constexpr double patternSeconds = 64 * 6 * 2.5 / songBpm; // rows * ticks * tick length
-
-std::vector<std::uint8_t> committedSong() {
-    std::ifstream file(COMMITTED_SONG, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Renders interleaved stereo floats until the module ends.
 std::vector<float> renderAll(openmpt::module &module) {
@@ -61,7 +55,7 @@ double decibels(double level) {
 class Song : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        bytes = new std::vector<std::uint8_t>(committedSong());
+        bytes = new std::vector<std::uint8_t>(readBytes(COMMITTED_SONG));
         std::ostringstream log;
         openmpt::module module(*bytes, log);
         loadLog = new std::string(log.str());
