@@ -17,7 +17,6 @@
 #include "effects/birds.h"
 #include "emulator.h"
 #include "scene_fixture.h"
-#include "small_disk.h"
 #include "temp_dir.h"
 #include "timeline/loop.h"
 
@@ -248,14 +247,11 @@ TEST(CaptureCli, AFullDiskKeepsTheOldFrameAndSaysWhy) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
-        fs::remove_all(kept);
-        const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
-            return runCommand("cd '" + disk.string() + "' && " + programWords(CAPTURE_BINARY) +
-                              " --frames 0-2 --out shots 2>'" + said.string() + "'");
-        });
+        const fs::path kept = dir.path / "kept";
+        const SmallDiskCapture run =
+            captureOnSmallDisk(seed, c.freeBytes, kept, "--frames 0-2 --out shots");
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
-        const std::string err = readFile(said);
+        const std::string &err = run.err;
         EXPECT_EQ(run.status, 1) << err;
         EXPECT_TRUE(isOneErrorLine(err)) << err;
         EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;

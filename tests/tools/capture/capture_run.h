@@ -3,6 +3,7 @@
 // working folder of fixture assets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,18 @@ struct StoppedRun {
 };
 StoppedRun captureStopped(const std::filesystem::path &cwd, const std::string &args,
                           const std::string &ready, int signal);
+
+// Runs the tool with args in a copy of seed on a disk that fills up, with
+// freeBytes free beyond the copy (onSmallDisk, POSIX systems only); what
+// the disk then holds is copied into kept, emptied first, and what the
+// tool said beside it. skipped says why, when no such disk can be made here.
+struct SmallDiskCapture {
+    std::string skipped; // empty when it ran
+    int status = -1;
+    std::string err;
+};
+SmallDiskCapture captureOnSmallDisk(const std::filesystem::path &seed, std::size_t freeBytes,
+                                    const std::filesystem::path &kept, const std::string &args);
 
 // True for exactly one line starting "orvanelle-capture: error: ".
 bool isOneErrorLine(const std::string &err);

@@ -24,7 +24,6 @@
 #include "picture_size.h"
 #include "sanitizers.h"
 #include "scene_fixture.h"
-#include "small_disk.h"
 #include "song_track.h"
 #include "temp_dir.h"
 #include "test_module.h"
@@ -348,15 +347,11 @@ TEST_F(VideoCli, AFullDiskKeepsTheOldVideoAndSaysWhy) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
-        fs::remove_all(kept);
-        const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
-            return runCommand("cd '" + disk.string() + "' && " + programWords(CAPTURE_BINARY) +
-                              " --video out/clip.mp4 --frames 0-29 --scale 2 2>'" + said.string() +
-                              "'");
-        });
+        const fs::path kept = dir.path / "kept";
+        const SmallDiskCapture run = captureOnSmallDisk(
+            seed, c.freeBytes, kept, "--video out/clip.mp4 --frames 0-29 --scale 2");
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
-        const std::string err = readFile(said);
+        const std::string &err = run.err;
         EXPECT_EQ(run.status, 1) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
