@@ -2,7 +2,6 @@
 // demo_fixture.cpp - see demo_fixture.h.
 #include "demo_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -24,14 +23,6 @@ std::vector<std::uint8_t> fixturePanorama() {
             bytes.push_back(std::uint8_t((column >> 8) * 64 + (row & 3) * 16));
         }
     return bytes;
-}
-
-std::vector<std::uint32_t> readFramePng(const fs::path &path) {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> words = readPngWords(path, &width, &height);
-    if (width != frameWidth || height != frameHeight) return {};
-    return words;
 }
 
 std::vector<float> songFromAMinuteIn(const fs::path &workDir, std::size_t frames) {
@@ -64,12 +55,6 @@ bool captureFrames(const fs::path &workDir, int first, int last, const fs::path 
     return std::system(command.c_str()) == 0;
 }
 
-std::vector<std::uint32_t> capturedFrame(const fs::path &out, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", n);
-    return readFramePng(out / name);
-}
-
 std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, int last) {
     const fs::path out = workDir / "capture";
     if (!captureFrames(workDir, 0, last, out)) return {};
@@ -84,15 +69,6 @@ std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, 
 std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir) {
     std::vector<std::vector<std::uint32_t>> frames = capturedFrames(workDir, 0);
     return frames.empty() ? std::vector<std::uint32_t>{} : frames.front();
-}
-
-std::vector<std::uint32_t> frameRowsOnScreen(const Screenshot &shot) {
-    std::vector<std::uint32_t> rows;
-    for (int row = 0; row < shot.height / blockHeight; ++row)
-        for (int column = 0; column < frameWidth; ++column)
-            rows.push_back(shot.pixels[std::size_t(row * blockHeight) * screenWide +
-                                       std::size_t(column * blockWidth)]);
-    return rows;
 }
 
 int matchingFrame(const fs::path &workDir, const Screenshot &shot, int first, int count) {

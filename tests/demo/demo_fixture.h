@@ -22,17 +22,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "screen_frame.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
 
-inline constexpr int screenWide = 1600;
-inline constexpr int screenTall = 1200;
-// On 1600x1200 every frame pixel is an exact 5x6 block.
-inline constexpr int blockWidth = 5;
-inline constexpr int blockHeight = 6;
-inline constexpr int frameWidth = 320;
-inline constexpr int frameHeight = 200;
 inline constexpr int skyRows = 128;
 inline constexpr int panoramaWidth = 1024;
 inline constexpr int panoramaHeight = 128;
@@ -48,10 +42,6 @@ void sleepSeconds(double seconds);
 // row's low bits. A frame shifted by a column or a row, or with two
 // channels swapped, no longer matches.
 std::vector<std::uint8_t> fixturePanorama();
-
-// An 8-bit RGB PNG of 320x200 as 0x00RRGGBB words; empty on failure or at
-// another size.
-std::vector<std::uint32_t> readFramePng(const fs::path &path);
 
 // The song as the demo plays it from --start 60: frames sample frames of the
 // working folder's song, looped and sought to 60 s; empty when it will not load.
@@ -69,19 +59,11 @@ std::size_t findSamples(const std::vector<float> &where, const std::vector<float
 // Runs the capture tool in workDir for frames first to last into out.
 bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out);
 
-// Frame n as captureFrames wrote it into out; empty if it is not there.
-std::vector<std::uint32_t> capturedFrame(const fs::path &out, int n);
-
 // Frames 0 to last as the capture tool renders them in workDir; empty on failure.
 std::vector<std::vector<std::uint32_t>> capturedFrames(const fs::path &workDir, int last);
 
 // Frame 0 as the capture tool renders it in workDir.
 std::vector<std::uint32_t> capturedFirstFrame(const fs::path &workDir);
-
-// Rows first to first + shot.height / 6 - 1 of the 320x200 frame, from a
-// grab of the 1600x1200 screen from row 6 * first: the top-left pixel of
-// each block.
-std::vector<std::uint32_t> frameRowsOnScreen(const Screenshot &shot);
 
 // Which of frames first to first + count - 1, captured in workDir, a grab
 // of the whole screen shows exactly; -1 for none. One frame is read at a

@@ -16,6 +16,7 @@
 
 #include "audio/song.h"
 #include "emulator.h"
+#include "scene_fixture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,5 +65,19 @@ std::vector<std::uint32_t> readPngWords(const std::filesystem::path &path, int *
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = (std::uint32_t(bytes[i * 3]) << 16) | (std::uint32_t(bytes[i * 3 + 1]) << 8) |
                    bytes[i * 3 + 2];
+    return words;
+}
+
+std::string framePngName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", n);
+    return name;
+}
+
+std::vector<std::uint32_t> capturedFrame(const std::filesystem::path &folder, int n) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> words = readPngWords(folder / framePngName(n), &width, &height);
+    if (width != screenWidth || height != screenHeight) return {};
     return words;
 }

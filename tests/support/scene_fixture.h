@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // scene_fixture.h - helpers the scene's tests share: asset patterns, a
-// scratch working folder, and running the timeline the way the demo does.
+// scratch working folder, running the timeline the way the demo does, the
+// capture tool's frames read back, and a command run through the shell.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,14 @@ SceneState runToFrame(int n);
 // The words of an 8-bit RGB PNG as 0x00RRGGBB, or empty if it cannot be read;
 // width and height are set when it can.
 std::vector<std::uint32_t> readPngWords(const std::filesystem::path &path, int *width, int *height);
+
+// The name the capture tool gives frame n's PNG: frame-00042.png.
+std::string framePngName(int n);
+
+// Frame n as the capture tool wrote it into folder: its PNG's words, when
+// it is 8-bit RGB of screenWidth x screenHeight; empty when it is not there
+// or is another picture.
+std::vector<std::uint32_t> capturedFrame(const std::filesystem::path &folder, int n);
 
 // Runs a command line through the system's shell (sh, or cmd.exe on
 // Windows); returns its exit status (-1 if it did not exit).

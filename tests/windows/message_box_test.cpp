@@ -13,6 +13,7 @@
 #include <string>
 
 #include "temp_dir.h"
+#include "wine_shell.h"
 #include "x_session.h"
 
 namespace {
@@ -26,18 +27,6 @@ constexpr const char *boxTitle = "Orvanelle";
 const fs::path demo = fs::path(WINDOWS_BUILD) / "bin" / "orvanelle.exe";
 // No monitor 3: the display does not open, an error of 2.
 constexpr const char *failingArguments = " --display 3 --mute";
-
-std::string quoted(const std::string &text) {
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-fs::path winePrefix() {
-    const char *given = std::getenv("WINEPREFIX");
-    return given && *given ? fs::path(given) : fs::path(DEFAULT_WINE_PREFIX);
-}
 
 // Wine as cmake/wine-run sets it up, for a start that wine-run's own
 // streams would spoil.

@@ -28,20 +28,15 @@
 
 #include "core/utf8_path.h"
 #include "scene_fixture.h"
+#include "screen_frame.h"
 #include "temp_dir.h"
+#include "wine_shell.h"
 #include "x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int screenWide = 1600;
-constexpr int screenTall = 1200;
-// On 1600x1200 every frame pixel is an exact 5x6 block.
-constexpr int blockWidth = 5;
-constexpr int blockHeight = 6;
-constexpr int frameWidth = 320;
-constexpr int frameHeight = 200;
 // Generous bounds for a hung process, not speed targets: Wine starts slowly.
 constexpr double windowWait = 60;
 constexpr double exitWait = 30;
@@ -53,19 +48,6 @@ const fs::path windowsBin = fs::path(WINDOWS_BUILD) / "bin";
 // generator gives Windows Linux's birds.
 constexpr int screenFrame = 3600;
 constexpr const char *captureFrames = "0,1200,3600,4000,5400";
-
-// The Wine prefix: the caller's, or the tests' own one that wine-run keeps.
-fs::path winePrefix() {
-    const char *given = std::getenv("WINEPREFIX");
-    return given && *given ? fs::path(given) : fs::path(DEFAULT_WINE_PREFIX);
-}
-
-std::string quoted(const std::string &text) {
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 struct WineRun {
     int status = -1;
@@ -101,32 +83,6 @@ bool linuxCapture(const std::string &frames, const fs::path &out) {
                                 quoted(LINUX_CAPTURE) + " --frames " + frames + " --out " +
                                 quoted(out.string()) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
-}
-
-// An 8-bit RGB PNG of 320x200 as 0x00RRGGBB words; empty on failure or at
-// another size.
-std::vector<std::uint32_t> readFramePng(const fs::path &path) {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> words = readPngWords(path, &width, &height);
-    if (width != frameWidth || height != frameHeight) return {};
-    return words;
-}
-
-std::string frameName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", n);
-    return name;
-}
-
-// The 320x200 frame a 1600x1200 screenshot shows: each block's top-left pixel.
-std::vector<std::uint32_t> frameOnScreen(const Screenshot &shot) {
-    std::vector<std::uint32_t> frame;
-    for (int row = 0; row < frameHeight; ++row)
-        for (int column = 0; column < frameWidth; ++column)
-            frame.push_back(shot.pixels[std::size_t(row * blockHeight) * screenWide +
-                                        std::size_t(column * blockWidth)]);
-    return frame;
 }
 
 // Wine's windows take no input focus on an X server without a window
@@ -256,10 +212,10 @@ TEST_F(WindowsTest, DemoShowsExactlyAFrameOfTheLinuxCaptureAndEndsOnEscape) {
     const fs::path linux = workDir / "linux";
     ASSERT_TRUE(
         linuxCapture(std::to_string(start) + "-" + std::to_string(start + searched - 1), linux));
-    const std::vector<std::uint32_t> seen = frameOnScreen(shot);
+    const std::vector<std::uint32_t> seen = frameRowsOnScreen(shot);
     int shown = -1;
     for (int n = start; n < start + searched && shown < 0; ++n)
-        if (readFramePng(linux / frameName(n)) == seen) shown = n;
+        if (capturedFrame(linux, n) == seen) shown = n;
     EXPECT_GE(shown, start) << "the screen shows none of the Linux frames from " << start;
     // Every block of the screen is one colour: the picture is the frame
     // enlarged, nothing smoothed or shifted.
@@ -329,9 +285,9 @@ TEST_F(WindowsTest, WithoutTheUtf8CodePageEveryLetterStillReachesTheSystem) {
                                     {"--frames", "1600", "--out", "kuvat Ω é"});
     ASSERT_EQ(capture.status, 0) << capture.err;
     ASSERT_TRUE(linuxCapture("1600", workDir / "linux"));
-    const std::string png = readFile(workDir / "kuvat Ω é" / frameName(1600));
+    const std::string png = readFile(workDir / "kuvat Ω é" / framePngName(1600));
     EXPECT_FALSE(png.empty());
-    EXPECT_TRUE(png == readFile(workDir / "linux" / frameName(1600)));
+    EXPECT_TRUE(png == readFile(workDir / "linux" / framePngName(1600)));
 
     const WineRun bad = runWine(workDir, folder / "orvanelle.exe", {"--Ωmega-é"}, {"DISPLAY="});
     EXPECT_EQ(bad.status, 2);

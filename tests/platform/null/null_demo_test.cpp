@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -73,12 +72,8 @@ TEST(NullDemo, ShowsTheFramesTheCaptureToolDraws) {
                              (dir.path / "capture").string() + "' >/dev/null 2>&1"),
                   0);
         for (int n = 0; n < c.count; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame-%05d.png", c.first + n);
-            int width = 0;
-            int height = 0;
-            const auto captured = readPngWords(dir.path / "capture" / name, &width, &height);
-            ASSERT_EQ(captured.size(), std::size_t(screenPixels)) << name;
+            const auto captured = capturedFrame(dir.path / "capture", c.first + n);
+            ASSERT_EQ(captured.size(), std::size_t(screenPixels)) << "frame " << c.first + n;
             EXPECT_TRUE(frames[std::size_t(n)] == captured) << "frame " << c.first + n;
         }
     }
