@@ -25,12 +25,12 @@ std::vector<std::uint8_t> fixturePanorama() {
     return bytes;
 }
 
-std::vector<float> songFromAMinuteIn(const fs::path &workDir, std::size_t frames) {
+std::vector<float> songFromFrame(const fs::path &workDir, int n, std::size_t frames) {
     FMUSIC_MODULE *song = FMUSIC_LoadSong((workDir / "music/music.xm").c_str());
     if (!song) return {};
     FMUSIC_SetLooping(song, 1);
     std::vector<float> samples(frames * 2);
-    if (FMUSIC_SetTime(song, 60.0) == 1)
+    if (FMUSIC_SetTime(song, double(n) / 60) == 1)
         mixSong(song, samples.data(), frames);
     else
         samples.clear();
@@ -45,6 +45,26 @@ std::size_t findSamples(const std::vector<float> &where, const std::vector<float
         if (std::memcmp(where.data() + i, what.data() + at, probeSamples * sizeof(float)) == 0)
             return i;
     return std::string::npos;
+}
+
+bool heardFrom(const std::vector<float> &heard, std::size_t at, const std::vector<float> &song,
+               std::size_t count) {
+    return at + count <= heard.size() && count <= song.size() &&
+           std::memcmp(heard.data() + at, song.data(), count * sizeof(float)) == 0;
+}
+
+std::size_t findDeparture(const std::vector<float> &heard, std::size_t at,
+                          const std::vector<float> &song) {
+    std::size_t i = at;
+    while (i < heard.size() && i - at < song.size() && heard[i] == song[i - at])
+        ++i;
+    return i;
+}
+
+std::size_t skipSilence(const std::vector<float> &samples, std::size_t from) {
+    while (from < samples.size() && samples[from] == 0.0f)
+        ++from;
+    return from;
 }
 
 bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out) {

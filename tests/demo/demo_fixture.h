@@ -17,12 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "screen_frame.h"
+#include "temp_dir.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +43,15 @@ void sleepSeconds(double seconds);
 // channels swapped, no longer matches.
 std::vector<std::uint8_t> fixturePanorama();
 
-// The song as the demo plays it from --start 60: frames sample frames of the
-// working folder's song, looped and sought to 60 s; empty when it will not load.
-std::vector<float> songFromAMinuteIn(const fs::path &workDir, std::size_t frames);
+// The song as the demo plays it from frame n: frames sample frames of the
+// working folder's song, looped and sought to frame n's time (n / 60 s);
+// empty when it will not load.
+std::vector<float> songFromFrame(const fs::path &workDir, int n, std::size_t frames);
+
+// The song as the demo plays it from --start 60.
+inline std::vector<float> songFromAMinuteIn(const fs::path &workDir, std::size_t frames) {
+    return songFromFrame(workDir, 60 * 60, frames);
+}
 
 // Samples (left and right) compared to find a place in a stream: 1024 frames.
 inline constexpr std::size_t probeSamples = 1024 * 2;
@@ -55,6 +61,19 @@ inline constexpr std::size_t probeSamples = 1024 * 2;
 // nowhere.
 std::size_t findSamples(const std::vector<float> &where, const std::vector<float> &what,
                         std::size_t at);
+
+// Whether heard, from its sample at, is song's first count samples.
+bool heardFrom(const std::vector<float> &heard, std::size_t at, const std::vector<float> &song,
+               std::size_t count);
+
+// Where heard, from its sample at, stops being song from its start: the
+// first sample that differs, or where either ends.
+std::size_t findDeparture(const std::vector<float> &heard, std::size_t at,
+                          const std::vector<float> &song);
+
+// The first sample from `from` on that is not silence (not 0); the
+// samples' size when none is.
+std::size_t skipSilence(const std::vector<float> &samples, std::size_t from);
 
 // Runs the capture tool in workDir for frames first to last into out.
 bool captureFrames(const fs::path &workDir, int first, int last, const fs::path &out);
@@ -89,20 +108,16 @@ class DemoTest : public ::testing::Test {
         fs::remove_all(workDir);
     }
 
-    void writePanorama() {
-        fs::create_directories(workDir / "data");
-        std::vector<std::uint8_t> bytes = fixturePanorama();
-        std::ofstream(workDir / "data" / "gfx.dat", std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void writePanorama() { writeBytes(workDir / "data" / "gfx.dat", fixturePanorama()); }
 
     // Starts the server and the demo with arguments (and environment's
     // NAME=value entries for the demo alone) and waits for its window;
-    // returns it.
+    // returns it. started is when this began.
     unsigned long startOnScreen(int width = screenWide, int height = screenTall,
                                 const std::vector<std::string> &arguments = {},
                                 const std::string &diskAudioFile = "/dev/null",
                                 const std::vector<std::string> &environment = {}) {
+        started = std::chrono::steady_clock::now();
         screen = startVirtualScreen(width, height);
         if (screen.pid <= 0) return 0;
         run = startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, arguments,
@@ -110,9 +125,32 @@ class DemoTest : public ::testing::Test {
         return waitForWindow(screen.display, "Orvanelle", windowWait);
     }
 
+    // Starts the demo on the checkout's own pictures and song with
+    // arguments, SDL's disk driver writing what the sound device plays into
+    // the working folder, and waits for its window; returns it.
+    unsigned long startListening(const std::vector<std::string> &arguments) {
+        copyAssets(workDir);
+        return startOnScreen(screenWide, screenTall, arguments, (workDir / "sound.raw").string());
+    }
+
+    // What the sound device has played so far, since startListening: the
+    // floats the disk driver wrote, stereo pairs from the device's open.
+    std::vector<float> samplesHeard() const { return readFloats(workDir / "sound.raw"); }
+
+    // Starts the demo with arguments, lets its first picture show and ends
+    // it with Escape, as a viewer who only looks; what it said goes to *said.
+    void lookAndLeave(const std::vector<std::string> &arguments, std::string *said) {
+        ASSERT_NE(startOnScreen(screenWide, screenTall, arguments), 0u) << demoOutput(run);
+        waitForPicture(screen.display, windowWait);
+        ASSERT_TRUE(pressKey(screen.display, "Escape"));
+        EXPECT_EQ(waitForExit(run, exitWait), 0);
+        *said = demoOutput(run);
+    }
+
     fs::path workDir;
     VirtualScreen screen;
     DemoRun run;
+    std::chrono::steady_clock::time_point started;
 };
 
 // Names the frame on screen by comparing it with the capture tool's frames

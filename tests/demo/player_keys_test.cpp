@@ -7,14 +7,11 @@
 // a step.
 #include "demo_fixture.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "audio/song.h"
 #include "emulator.h"
 #include "scene_fixture.h"
 
@@ -61,8 +58,18 @@ class PlayerKeysTest : public DemoTest {
 
     // When the first picture showed, as far as a look can tell: two seconds
     // before it was seen, and not before the run began.
-    static Steady::time_point firstShown(Steady::time_point launched) {
-        return std::max(launched, Steady::now() - std::chrono::seconds(2));
+    Steady::time_point firstShown() const {
+        return std::max(started, Steady::now() - std::chrono::seconds(2));
+    }
+
+    // Starts the demo muted from frame start, on the fixture panorama, and
+    // waits for its first picture.
+    void startMutedAt(int start) {
+        writePanorama();
+        ASSERT_NE(
+            startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}), 0u)
+            << demoOutput(run);
+        ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
     }
 
     // Presses key, waits a moment for the frames after it, and names the
@@ -83,13 +90,8 @@ class PlayerKeysTest : public DemoTest {
 // flock anywhere else, no frame would match.
 TEST_F(PlayerKeysTest, ArrowsAndHomeLandOnTheCapturesFramesOfTheSameNumbers) {
     constexpr int start = 1500;
-    writePanorama();
-    const Steady::time_point launched = Steady::now();
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
-              0u)
-        << demoOutput(run);
-    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const int on = afterJump("Right", start, jumpFrames, firstShown(launched));
+    ASSERT_NO_FATAL_FAILURE(startMutedAt(start));
+    const int on = afterJump("Right", start, jumpFrames, firstShown());
     ASSERT_GE(on, start + jumpFrames) << "no frame 10 s on from " << start;
 
     // Two presses add up: 20 s back.
@@ -141,13 +143,8 @@ TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
         GTEST_SKIP() << "the 5,184,000 passes before the opening take a minute under the "
                         "emulator; the jump is the same code on every processor, tested natively";
     constexpr int start = 5184000; // lastOpenFrame
-    writePanorama();
-    const Steady::time_point launched = Steady::now();
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
-              0u)
-        << demoOutput(run);
-    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const int on = afterJump("Right", start, jumpFrames, firstShown(launched));
+    ASSERT_NO_FATAL_FAILURE(startMutedAt(start));
+    const int on = afterJump("Right", start, jumpFrames, firstShown());
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
     EXPECT_GE(on, start + jumpFrames) << "no frame 10 s past " << start;
@@ -157,13 +154,8 @@ TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
 // keeps it standing; Space then goes on from there.
 TEST_F(PlayerKeysTest, AJumpWhilePausedStandsOnTheFrameJumpedTo) {
     constexpr int start = 1500;
-    writePanorama();
-    const Steady::time_point launched = Steady::now();
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start), "--mute"}),
-              0u)
-        << demoOutput(run);
-    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const Steady::time_point shown = firstShown(launched);
+    ASSERT_NO_FATAL_FAILURE(startMutedAt(start));
+    const Steady::time_point shown = firstShown();
     ASSERT_TRUE(pressKey(screen.display, "space"));
     sleepSeconds(0.3);
     const int stood = frameOnScreen(start, shown);
@@ -186,10 +178,7 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedStandsOnTheFrameJumpedTo) {
 // The keyboard's play/pause key stands the picture as Space does, and
 // starts it again.
 TEST_F(PlayerKeysTest, ThePlayPauseKeyPausesAndResumes) {
-    writePanorama();
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--frame", "1500", "--mute"}), 0u)
-        << demoOutput(run);
-    ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
+    ASSERT_NO_FATAL_FAILURE(startMutedAt(1500));
     ASSERT_TRUE(pressKey(screen.display, "XF86AudioPlay"));
     sleepSeconds(0.3);
     const Screenshot first = takeScreenshot(screen.display);
@@ -205,67 +194,28 @@ TEST_F(PlayerKeysTest, ThePlayPauseKeyPausesAndResumes) {
     EXPECT_FALSE(second.pixels == third.pixels) << "the picture stood on after the second press";
 }
 
-// The floats SDL's disk driver wrote: stereo pairs from the device's open.
-std::vector<float> readSamples(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
-// frames sample frames of the working folder's song, looped, from frame n's
-// time (n / 60 s).
-std::vector<float> songFromFrame(const fs::path &workDir, int n, std::size_t frames) {
-    FMUSIC_MODULE *song = FMUSIC_LoadSong((workDir / "music/music.xm").c_str());
-    if (!song) return {};
-    FMUSIC_SetLooping(song, 1);
-    std::vector<float> samples(frames * 2);
-    if (FMUSIC_SetTime(song, double(n) / 60) == 1)
-        mixSong(song, samples.data(), frames);
-    else
-        samples.clear();
-    FMUSIC_FreeSong(song);
-    return samples;
-}
-
 constexpr std::size_t framesPerVideoFrame = 44100 / 60; // 735 sample frames
-
-// The song heard from a sample index on, compared with a song decoded from
-// frame n: equal at the start, for count samples.
-bool heardFrom(const std::vector<float> &heard, std::size_t at, const std::vector<float> &song,
-               std::size_t count) {
-    return at + count <= heard.size() && count <= song.size() &&
-           std::memcmp(heard.data() + at, song.data(), count * sizeof(float)) == 0;
-}
 
 // After ← the device goes on with the song decoded from the very frame the
 // picture landed on, 10 s before the frame on screen when the key came:
 // the song's own samples from that frame's time, no sample early or late.
 TEST_F(PlayerKeysTest, AfterAJumpTheSongGoesOnFromTheFramesTimeToTheSample) {
-    copyAssets(workDir);
-    const fs::path sound = workDir / "sound.raw";
     constexpr int start = 3600; // a minute in
-    ASSERT_NE(
-        startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start)}, sound.string()),
-        0u)
-        << demoOutput(run);
+    ASSERT_NE(startListening({"--frame", std::to_string(start)}), 0u) << demoOutput(run);
     waitForPicture(screen.display, windowWait);
     sleepSeconds(1);
     ASSERT_TRUE(pressKey(screen.display, "Left"));
     sleepSeconds(1.5);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::vector<float> heard = readSamples(sound);
+    const std::vector<float> heard = samplesHeard();
 
     // The song from the start, up to where the jump left it.
     const std::vector<float> before = songFromFrame(workDir, start, 20 * 44100);
     ASSERT_FALSE(before.empty());
     const std::size_t at = findSamples(heard, before, 0);
     ASSERT_NE(at, std::string::npos) << "the song from frame " << start << " was not heard";
-    std::size_t left = at;
-    while (left < heard.size() && left - at < before.size() && heard[left] == before[left - at])
-        ++left;
+    const std::size_t left = findDeparture(heard, at, before);
     ASSERT_LT(left + probeSamples, heard.size()) << "nothing heard after the jump";
     // The frame the song stood at when it left, and the frames a jump 10 s
     // back from around it can have landed on; the one heard from there on.
@@ -287,16 +237,10 @@ TEST_F(PlayerKeysTest, AfterAJumpTheSongGoesOnFromTheFramesTimeToTheSample) {
 // that frame's time, and goes on from its very first sample when Space
 // comes, as the picture goes on from the frame.
 TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
-    copyAssets(workDir);
-    const fs::path sound = workDir / "sound.raw";
     constexpr int start = 3600;
-    const Steady::time_point launched = Steady::now();
-    ASSERT_NE(
-        startOnScreen(screenWide, screenTall, {"--frame", std::to_string(start)}, sound.string()),
-        0u)
-        << demoOutput(run);
+    ASSERT_NE(startListening({"--frame", std::to_string(start)}), 0u) << demoOutput(run);
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
-    const Steady::time_point shown = firstShown(launched);
+    const Steady::time_point shown = firstShown();
     sleepSeconds(0.5);
     ASSERT_TRUE(pressKey(screen.display, "space"));
     sleepSeconds(0.3);
@@ -306,23 +250,19 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
     sleepSeconds(0.5);
     const int landed = stood - jumpFrames;
     EXPECT_EQ(matchingFrame(workDir, takeScreenshot(screen.display), landed, 1), landed);
-    const std::size_t beforeSpace = readSamples(sound).size();
+    const std::size_t beforeSpace = samplesHeard().size();
     ASSERT_TRUE(pressKey(screen.display, "space"));
     sleepSeconds(1.5);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::vector<float> heard = readSamples(sound);
+    const std::vector<float> heard = samplesHeard();
     // The song after the pause's silence; a song that begins with a zero of
     // its own would be found a sample later, which the first look allows.
-    std::size_t from = beforeSpace;
-    while (from < heard.size() && heard[from] == 0.0f)
-        ++from;
+    std::size_t from = skipSilence(heard, beforeSpace);
     from -= from % 2;
     const std::vector<float> song = songFromFrame(workDir, landed, 44100);
     ASSERT_FALSE(song.empty());
-    std::size_t lead = 0;
-    while (lead < song.size() && song[lead] == 0.0f)
-        ++lead;
+    std::size_t lead = skipSilence(song, 0);
     lead -= lead % 2;
     ASSERT_GE(from, lead);
     const std::size_t compared = std::min(song.size(), heard.size() - (from - lead));
@@ -335,33 +275,28 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
 // times the step's gain, the song's place kept. The mute key silences it
 // as M does, and a volume key is heard through it, unmuting.
 TEST_F(PlayerKeysTest, TheVolumeKeysTurnTheSongAStepAndUnmute) {
-    copyAssets(workDir);
-    const fs::path sound = workDir / "sound.raw";
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
-        << demoOutput(run);
+    ASSERT_NE(startListening({"--start", "60"}), 0u) << demoOutput(run);
     waitForPicture(screen.display, windowWait);
     sleepSeconds(1);
     ASSERT_TRUE(pressKey(screen.display, "XF86AudioLowerVolume"));
     sleepSeconds(1);
     ASSERT_TRUE(pressKey(screen.display, "XF86AudioMute"));
     sleepSeconds(1);
-    const std::size_t muted = readSamples(sound).size();
+    const std::size_t muted = samplesHeard().size();
     sleepSeconds(0.5);
-    const std::size_t stillMuted = readSamples(sound).size();
+    const std::size_t stillMuted = samplesHeard().size();
     ASSERT_TRUE(pressKey(screen.display, "XF86AudioRaiseVolume"));
     sleepSeconds(1);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::vector<float> heard = readSamples(sound);
+    const std::vector<float> heard = samplesHeard();
 
     const std::vector<float> song = songFromAMinuteIn(workDir, 30 * 44100);
     ASSERT_FALSE(song.empty());
     const std::size_t at = findSamples(heard, song, 0);
     ASSERT_NE(at, std::string::npos) << "the song from 60 s was not heard";
     // Full volume up to the first key, then a step down: 207 of 256.
-    std::size_t i = at;
-    while (i < heard.size() && heard[i] == song[i - at])
-        ++i;
+    std::size_t i = findDeparture(heard, at, song);
     ASSERT_LT(i, muted) << "the volume key changed nothing";
     const float gain = float(207) / 256;
     std::size_t stepped = 0;
@@ -373,9 +308,7 @@ TEST_F(PlayerKeysTest, TheVolumeKeysTurnTheSongAStepAndUnmute) {
         ASSERT_EQ(heard[j], 0.0f) << "sample " << j << " while muted";
     // And back at full volume (a step up from the last), from where the
     // song had got to.
-    std::size_t back = stillMuted;
-    while (back < heard.size() && heard[back] == 0.0f)
-        ++back;
+    std::size_t back = skipSilence(heard, stillMuted);
     back -= back % 2;
     ASSERT_LT(back + probeSamples, heard.size()) << "nothing heard after the volume key";
     EXPECT_EQ(findSamples(song, heard, back), back - at) << "not the song at full volume, in place";

@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -38,28 +35,16 @@ TEST_F(DemoTest, ASongThatIsNoSongLeavesItSilentNotStalled) {
     }
 }
 
-// The floats SDL's disk driver wrote: stereo pairs from the device's open.
-std::vector<float> readSamples(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
 // The device is silent until the song starts; from then on it plays the
 // song from the start's point of its loop, sample for sample as decoding
 // the song from that offset gives it.
 TEST_F(DemoTest, StartPlaysTheSongFromTheSamePoint) {
-    copyAssets(workDir);
-    const fs::path sound = workDir / "sound.raw";
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
-        << demoOutput(run);
+    ASSERT_NE(startListening({"--start", "60"}), 0u) << demoOutput(run);
     waitForPicture(screen.display, windowWait);
     sleepSeconds(2);
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
     EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::vector<float> heard = readSamples(sound);
+    const std::vector<float> heard = samplesHeard();
 
     const std::vector<float> expected = songFromAMinuteIn(workDir, 44100); // one second
     ASSERT_FALSE(expected.empty());
@@ -73,7 +58,7 @@ TEST_F(DemoTest, StartPlaysTheSongFromTheSamePoint) {
         ASSERT_EQ(heard[i], 0.0f) << "sample " << i << " before the song";
     const std::size_t compared = std::min(expected.size(), heard.size() - at);
     EXPECT_GE(compared, std::size_t(44100)) << "less than half a second heard";
-    EXPECT_EQ(std::memcmp(heard.data() + at, expected.data(), compared * sizeof(float)), 0);
+    EXPECT_TRUE(heardFrom(heard, at, expected, compared));
 }
 
 // While paused the device hears silence, and resumed it hears the song go on
@@ -89,22 +74,19 @@ TEST_F(DemoTest, SpaceAndMStopAndSilenceTheSongWithoutLosingItsPlace) {
     const Case cases[] = {{"paused", "space", true}, {"muted", "m", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        copyAssets(workDir);
-        const fs::path sound = workDir / "sound.raw";
-        ASSERT_NE(startOnScreen(screenWide, screenTall, {"--start", "60"}, sound.string()), 0u)
-            << demoOutput(run);
+        ASSERT_NE(startListening({"--start", "60"}), 0u) << demoOutput(run);
         waitForPicture(screen.display, windowWait);
         sleepSeconds(1);
         ASSERT_TRUE(pressKey(screen.display, c.key));
         sleepSeconds(0.3);
-        const std::size_t settled = readSamples(sound).size();
+        const std::size_t settled = samplesHeard().size();
         sleepSeconds(1);
-        const std::vector<float> during = readSamples(sound);
+        const std::vector<float> during = samplesHeard();
         ASSERT_TRUE(pressKey(screen.display, c.key));
         sleepSeconds(1);
         ASSERT_TRUE(pressKey(screen.display, "Escape"));
         EXPECT_EQ(waitForExit(run, exitWait), 0);
-        const std::vector<float> heard = readSamples(sound);
+        const std::vector<float> heard = samplesHeard();
         // The device went on, and held nothing but silence.
         ASSERT_GT(during.size(), settled + 44100);
         for (std::size_t i = settled; i < during.size(); ++i)
@@ -119,14 +101,9 @@ TEST_F(DemoTest, SpaceAndMStopAndSilenceTheSongWithoutLosingItsPlace) {
         const std::size_t at = findSamples(heard, expected, 0);
         ASSERT_NE(at, std::string::npos) << "the song from 60 s is not in what was heard";
         // The song as heard up to the key, then the silence it held.
-        std::size_t held = at;
-        while (held < heard.size() && held - at < expected.size() &&
-               heard[held] == expected[held - at])
-            ++held;
+        const std::size_t held = findDeparture(heard, at, expected);
         ASSERT_LT(held, settled) << "the song was heard on after the key";
-        std::size_t back = held;
-        while (back < heard.size() && heard[back] == 0.0f)
-            ++back;
+        std::size_t back = skipSilence(heard, held);
         ASSERT_GE(back, during.size()) << "the silence ended while the key held";
         ASSERT_LT(back + probeSamples, heard.size()) << "nothing heard after the second key";
         back -= back % 2;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -168,12 +169,8 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     // writes to: read, it would hold the start up for ever.
     writePanorama();
     ASSERT_EQ(::mkfifo((workDir / "data" / "texts.dat").c_str(), 0600), 0);
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--verbose", "--mute"}), 0u)
-        << demoOutput(run);
-    waitForPicture(screen.display, windowWait);
-    ASSERT_TRUE(pressKey(screen.display, "Escape"));
-    EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::string said = demoOutput(run);
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(lookAndLeave({"--verbose", "--mute"}, &said));
     for (const char *line : {"muted", "song not used: no file music/music.xm",
                              "logo not used: no readable file data/logo.dat",
                              "captions not used: data/texts.dat is a FIFO, not a regular file",
@@ -190,12 +187,8 @@ TEST_F(DemoTest, VerboseSaysWhyTheSongIsNotUsed) {
     fs::create_directories(song.parent_path());
     std::ofstream(song) << "XM";
     fs::resize_file(song, std::uintmax_t(40) << 20);
-    ASSERT_NE(startOnScreen(screenWide, screenTall, {"--verbose", "--mute"}), 0u)
-        << demoOutput(run);
-    waitForPicture(screen.display, windowWait);
-    ASSERT_TRUE(pressKey(screen.display, "Escape"));
-    EXPECT_EQ(waitForExit(run, exitWait), 0);
-    const std::string said = demoOutput(run);
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(lookAndLeave({"--verbose", "--mute"}, &said));
     EXPECT_NE(said.find("song not used: music/music.xm is 40 MB, over the 32 MB a song may have"),
               std::string::npos)
         << said;
