@@ -158,7 +158,7 @@ class WindowsTest : public ::testing::Test {
     // taken out, as on a Windows older than 10 1903, which ignores it.
     // Returns the folder.
     fs::path unpackedFolder(bool codePage = true) {
-        const fs::path folder = workDir / "Zoë Ω" / "orvanelle 1.0";
+        fs::path folder = workDir / "Zoë Ω" / "orvanelle 1.0";
         fs::create_directories(folder);
         for (const char *program : {"orvanelle.exe", "orvanelle-capture.exe"}) {
             if (codePage)
@@ -430,7 +430,7 @@ std::string registryKey(const fs::path &workDir, const std::string &key) {
 }
 
 // path as a .reg file writes it in a value: each backslash doubled.
-std::string regValue(std::string path) {
+std::string regValue(const std::string &path) {
     std::string out;
     for (const char c : path)
         out += c == '\\' ? std::string("\\\\") : std::string(1, c);
@@ -461,8 +461,8 @@ TEST_F(WindowsTest, InstallerInstallsForAllUsersOrOneUserAndUninstallsWithoutATr
         {"/c", "echo %ProgramW6432%&echo %ProgramData%&echo %LOCALAPPDATA%&echo %APPDATA%"});
     const std::vector<std::string> folders = outputLines(known.out);
     ASSERT_EQ(folders.size(), 4u) << known.out << known.err;
-    const std::string programFiles = folders[0], programData = folders[1];
-    const std::string localAppData = folders[2], appData = folders[3];
+    const std::string &programFiles = folders[0], &programData = folders[1];
+    const std::string &localAppData = folders[2], &appData = folders[3];
     // Where a path of the prefix's drive C: is on Linux.
     const fs::path drive = winePrefix() / "drive_c";
     auto onLinux = [&](std::string path) {
