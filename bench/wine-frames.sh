@@ -22,10 +22,11 @@
 # the same time it samples /proc for the CPU time of the demo's process, of
 # every process of the Wine prefix (the demo's among them) and of the X
 # server, each as a share of one core. Prints the renderer the demo
-# reported at its opening (ORVANELLE_REPORT_RENDERER) and its --verbose
-# lines of the display (a path that gave way to another among them), the
-# cores each Wine process may run on, and the load average: on a shared
-# machine the pinned core is shared with others' work too.
+# reported last (ORVANELLE_REPORT_RENDERER: at its opening, and again if
+# it gave way) and its --verbose lines of the display (a path that gave
+# way to another among them), the cores each Wine process may run on, and
+# the load average: on a shared machine the pinned core is shared with
+# others' work too.
 #
 # The prefix is $WINEPREFIX, else the tests' own (cmake/wine-run's); it is
 # made first if it is new, as cmake/wine-run makes it. Its Wine server must
@@ -152,7 +153,7 @@ timeout 30 "$wineserver" -w || true
 
 echo "demo: $demo --frame $start --verbose${demoOptions[*]:+ ${demoOptions[*]}} under $("$wine" --version), WINEPREFIX=$WINEPREFIX"
 echo "screen $screen, Wine pinned to core $core, ${seconds} s between two looks after ${settle} s, SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
-echo "renderer at the opening: $(rendererReport "$work" renderer), window $(rendererReport "$work" window)"
+echo "renderer in use at the end: $(rendererReport "$work" renderer), window $(rendererReport "$work" window)"
 # What --verbose said of the display: its choice, and a path that gave way.
 grep -a '^orvanelle: display:' "$work/demo.log" | tr -d '\r' | sed 's/^/  /' || true
 echo "cores allowed:$affinity"

@@ -93,7 +93,8 @@ bool displayMonitorMissing();
 // desktop, no usable renderer, no such monitor); nothing is left open. When
 // the environment variable ORVANELLE_REPORT_RENDERER names a file, success
 // writes into it "renderer NAME" (ptc_presenter's) and "window WxH" lines,
-// for measuring scripts.
+// for measuring scripts; a renderer that gives way to the window's surface
+// writes them again, so the file names the renderer in use.
 int ptc_open(const char *title, int width, int height);
 
 // Shows buffer (width x height words from ptc_open) and handles events;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/song.h"
+#include "emulator.h"
 
 namespace {
 
@@ -135,6 +136,9 @@ TEST_F(DemoTimelineTest, AJumpBackFromUnderTenSecondsLandsAtTheStart) {
 // Past the 24 hours an opening may start at, a jump on goes on: it runs the
 // passes it skips, as far on as the timeline goes.
 TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
+    if (emulated)
+        GTEST_SKIP() << "the 5,184,000 passes before the opening take a minute under the "
+                        "emulator; the jump is the same code on every processor, tested natively";
     constexpr int start = 5184000; // lastOpenFrame
     writePanorama();
     const Steady::time_point launched = Steady::now();

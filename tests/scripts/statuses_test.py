@@ -4,7 +4,8 @@ command line. Each program's status for a bad option, and for --help and
 --version into a full output (/dev/full): 1, with one line on standard
 error, rather than 0 over a help no one got. The scripts are asked only
 for a bad option, which each refuses before it installs or builds anything.
-(The site's server is in tests/web/server_test.mjs.)
+(The site's server is in tests/web/server_test.mjs.) Programs built for
+another processor run under ORVANELLE_EMULATOR when that is set.
 
     statuses_test.py CHECKOUT BIN
 """
@@ -14,6 +15,7 @@ import sys
 import unittest
 
 ROOT = BIN = None
+EMULATOR = [os.environ["ORVANELLE_EMULATOR"]] if os.environ.get("ORVANELLE_EMULATOR") else []
 PROGRAMS = ["orvanelle", "orvanelle-capture", "orvanelle-frames", "orvanelle-assets",
             "orvanelle-song"]
 # (script, a command line it must refuse with 2)
@@ -51,7 +53,7 @@ class Programs(unittest.TestCase):
     def test_a_bad_option_is_two_with_one_error_line(self):
         for name in PROGRAMS:
             with self.subTest(name):
-                status, err = run([os.path.join(BIN, name), "--no-such-option"])
+                status, err = run([*EMULATOR, os.path.join(BIN, name), "--no-such-option"])
                 self.assertEqual(status, 2, err)
                 self.assertTrue(err.startswith(f"{name}: error: "), err)
                 # The tools say it in a line; the demo adds its usage after it.
@@ -64,10 +66,10 @@ class Programs(unittest.TestCase):
         for name in PROGRAMS:
             for option in ("--help", "--version"):
                 with self.subTest(f"{name} {option}"):
-                    status, err = run([os.path.join(BIN, name), option])
+                    status, err = run([*EMULATOR, os.path.join(BIN, name), option])
                     self.assertEqual((status, err), (0, ""))
                     with open("/dev/full", "w") as full:
-                        status, err = run([os.path.join(BIN, name), option], stdout=full)
+                        status, err = run([*EMULATOR, os.path.join(BIN, name), option], stdout=full)
                     self.assertEqual(status, 1, err)
                     self.assertEqual(err, f"{name}: cannot write to standard output: "
                                           "No space left on device\n")

@@ -89,6 +89,7 @@ void giveWay(const std::uint32_t *buffer) {
         sayFailure("the display could not be made again for the window's surface");
         std::exit(1);
     }
+    reportRenderer();
     reportChoice();
     redrawFrame(buffer);
 }

@@ -237,8 +237,8 @@ TEST_F(AssetsCommandTest, AFullDiskKeepsTheFilesItDidNotFinish) {
         const fs::path kept = folder / "kept", said = folder / "said.txt";
         fs::remove_all(kept);
         const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
-            return std::system(("cd '" + disk.string() + "' && '" ASSETS_COMMAND "' 2>'" +
-                                said.string() + "'")
+            return std::system(("cd '" + disk.string() + "' && " + programWords(ASSETS_COMMAND) +
+                                " 2>'" + said.string() + "'")
                                    .c_str()) == 0
                        ? 0
                        : 1;

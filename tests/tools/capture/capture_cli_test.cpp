@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "documented_options.h"
 #include "effects/birds.h"
+#include "emulator.h"
 #include "scene_fixture.h"
 #include "small_disk.h"
 #include "timeline/loop.h"
@@ -164,25 +165,27 @@ bool onlyWholeFrames(const fs::path &folder) {
 }
 
 // A far frame is tens of millions of passes away: on a terminal the
-// passes show their progress, once they have taken a second.
+// passes show their progress, once they have taken a second. Under an
+// emulator, ten times slower, a tenth of them take that long.
 TEST(CaptureCli, PassesToAFarFrameShowProgressOnATerminal) {
+    const std::string frame = emulated ? "4000000" : "40000000";
     TempDir dir;
     writeFixtureAssets(dir.path);
     const fs::path shown = dir.path / "shown.txt";
     const auto start = std::chrono::steady_clock::now();
-    const int status = runCommand("cd '" + dir.path.string() +
-                                  "' && script -qec \"'" CAPTURE_BINARY
-                                  "' --frames 40000000 --out shots\" /dev/null </dev/null >'" +
-                                  shown.string() + "' 2>&1");
+    const int status =
+        runCommand("cd '" + dir.path.string() + "' && script -qec \"" +
+                   programWords(CAPTURE_BINARY) + " --frames " + frame +
+                   " --out shots\" /dev/null </dev/null >'" + shown.string() + "' 2>&1");
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(status, 0) << slurp(shown);
     const std::string text = slurp(shown);
     if (took.count() < 1.5)
-        GTEST_SKIP() << "40 million passes took " << took.count()
+        GTEST_SKIP() << frame << " passes took " << took.count()
                      << " s here, too little to pass the second before progress shows";
-    EXPECT_NE(text.find("pass 40000000/40000000  "), std::string::npos) << text;
+    EXPECT_NE(text.find("pass " + frame + "/" + frame + "  "), std::string::npos) << text;
     EXPECT_NE(text.find(" passes/s "), std::string::npos) << text;
-    EXPECT_EQ(filesIn(dir.path / "shots"), std::vector<fs::path>{"frame-40000000.png"});
+    EXPECT_EQ(filesIn(dir.path / "shots"), std::vector<fs::path>{"frame-" + frame + ".png"});
 }
 
 // Three captures of the same frames into one folder at once each finish,
@@ -191,7 +194,7 @@ TEST(CaptureCli, CapturesSideBySideIntoOneFolderEachFinish) {
     TempDir dir;
     writeFixtureAssets(dir.path);
     ASSERT_EQ(capture(dir.path, "--frames 0-40 --out alone").status, 0);
-    const std::string tool = "'" CAPTURE_BINARY "' --frames 0-40 --out shots";
+    const std::string tool = programWords(CAPTURE_BINARY) + " --frames 0-40 --out shots";
     std::string command = "cd '" + dir.path.string() + "' || exit 1; ";
     for (const char *run : {"a", "b", "c"})
         command += "(" + tool + " 2>" + run + ".err; echo $? >" + run + ".status) & ";
@@ -246,9 +249,8 @@ TEST(CaptureCli, AFullDiskKeepsTheOldFrameAndSaysWhy) {
         const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
         fs::remove_all(kept);
         const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
-            return runCommand("cd '" + disk.string() +
-                              "' && '" CAPTURE_BINARY "' --frames 0-2 --out shots 2>'" +
-                              said.string() + "'");
+            return runCommand("cd '" + disk.string() + "' && " + programWords(CAPTURE_BINARY) +
+                              " --frames 0-2 --out shots 2>'" + said.string() + "'");
         });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
         const std::string err = slurp(said);

@@ -2,6 +2,7 @@
 // capture_run_posix.cpp - the capture tool stopped by a signal, through
 // the POSIX shell; see capture_run.h.
 #include "capture_run.h"
+#include "emulator.h"
 
 #include <sys/wait.h>
 
@@ -17,8 +18,8 @@ StoppedRun captureStopped(const fs::path &cwd, const std::string &args, const st
     // actions, which a job put in the background would not.
     const std::string command = "cd '" + cwd.string() + "' || exit 1; (while [ ! -e '" + ready +
                                 "' ]; do sleep 0.02; done; kill -" + std::to_string(signal) +
-                                " $$) & exec '" CAPTURE_BINARY "' " + args + " >/dev/null 2>'" +
-                                err.string() + "'";
+                                " $$) & exec " + programWords(CAPTURE_BINARY) + " " + args +
+                                " >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     StoppedRun run;
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);

@@ -271,7 +271,7 @@ TEST_F(VideoCli, TheSameFramesGiveTheSameBytes) {
 // name holds one whole video, of one of them.
 TEST_F(VideoCli, TwoExportsToOneNameBothFinishAndOneWholeVideoStays) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1").status, 0);
-    const std::string tool = "'" CAPTURE_BINARY "' --video out/clip.mp4 ";
+    const std::string tool = programWords(CAPTURE_BINARY) + " --video out/clip.mp4 ";
     ASSERT_EQ(runCommand("cd '" + dir.path.string() + "' || exit 1; (" + tool +
                          "--frames 0-119 --scale 2 2>a.err; echo $? >a.status) & (" + tool +
                          "--frames 0-89 --scale 1 2>b.err; echo $? >b.status) & wait"),
@@ -352,10 +352,9 @@ TEST_F(VideoCli, AFullDiskKeepsTheOldVideoAndSaysWhy) {
         const fs::path kept = dir.path / "kept", said = dir.path / "said.txt";
         fs::remove_all(kept);
         const SmallDiskRun run = onSmallDisk(seed, c.freeBytes, kept, [&](const fs::path &disk) {
-            return runCommand("cd '" + disk.string() +
-                              "' && '" CAPTURE_BINARY
-                              "' --video out/clip.mp4 --frames 0-29 --scale 2 2>'" +
-                              said.string() + "'");
+            return runCommand("cd '" + disk.string() + "' && " + programWords(CAPTURE_BINARY) +
+                              " --video out/clip.mp4 --frames 0-29 --scale 2 2>'" + said.string() +
+                              "'");
         });
         if (!run.skipped.empty()) GTEST_SKIP() << "no small disk here: " << run.skipped;
         const std::string err = slurp(said);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "emulator.h"
 #include "small_disk.h"
 #include "temp_dir.h"
 
@@ -31,8 +32,8 @@ std::vector<fs::path> filesIn(const fs::path &folder) {
 
 // Exit status of the generator in cwd with arguments; standard error to err.
 int runSong(const fs::path &cwd, const std::string &arguments, const fs::path &err) {
-    const int status = std::system(("cd '" + cwd.string() + "' && '" SONG_COMMAND "' " + arguments +
-                                    " 2>'" + err.string() + "'")
+    const int status = std::system(("cd '" + cwd.string() + "' && " + programWords(SONG_COMMAND) +
+                                    " " + arguments + " 2>'" + err.string() + "'")
                                        .c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
