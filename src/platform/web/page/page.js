@@ -48,8 +48,11 @@ import { joinSong, keepSongInStep, openSound, seekSong, silence, song, sound, st
 import { clock, held, setShown } from './time.js';
 
 // How long a visible page waits for an animation frame before it takes the
-// time from a timer instead.
+// time from a timer instead, and a jump's landing for the song's seek (an
+// audio thread the system stood meanwhile answers only once it goes on;
+// the song is then put in step as after any interruption).
 const animationFrameGiveUp = 250; // ms
+const seekGiveUp = 250; // ms
 
 // What the browser's visitor asked of it: to save data (where it says).
 const saveData = navigator.connection?.saveData === true;
@@ -223,7 +226,8 @@ function makeHooks() {
             // takes the seek before its next sample: nothing to wait for.
             const sought = !status.paused && sound.context?.state === 'running' ? jumpSeek : null;
             jumpSeek = null;
-            Promise.resolve(sought).then(() => {
+            const givenUp = new Promise((resolve) => { setTimeout(resolve, seekGiveUp); });
+            Promise.race([sought ?? Promise.resolve(), givenUp]).then(() => {
                 // Frame `frame` counts as shown from the moment the song stands there.
                 const now = clock();
                 setShown(frame, now);
