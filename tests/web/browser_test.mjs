@@ -815,6 +815,34 @@ describe('links', () => {
         }
     });
 
+    // The slider moved once the program is on its way, before it has come
+    // to the frame it opens at: the jump waits for it there, and is taken
+    // before the start rather than after it.
+    test('a jump asked for while the program starts is where it stands until the start', async () => {
+        const slideEarly = (page) => page.evaluateOnNewDocument(() => {
+            let create;
+            Object.defineProperty(window, 'createOrvanelle', {
+                configurable: true,
+                set: (made) => { create = made; },
+                get: () => create && ((module) => {
+                    const run = create(module);
+                    const slider = document.getElementById('seek');
+                    slider.value = '600';
+                    slider.dispatchEvent(new Event('change'));
+                    return run;
+                }),
+            });
+        });
+        const { page, complaints, close } = await openPage('', {}, small, slideEarly);
+        try {
+            await waitForFrame(page, 600);
+            assert.deepEqual(await page.evaluate(() => [orvanelle.opening, orvanelle.started]), [600, false]);
+            assert.deepEqual(complaints, []);
+        } finally {
+            await close();
+        }
+    });
+
     // Links the page cannot or will not open, and the line each gets.
     const refused = [
         ['#t=1e308', /^This link's #t=1e308 is not a number of seconds: opening at the start\.$/],

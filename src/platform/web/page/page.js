@@ -188,19 +188,27 @@ function makeHooks() {
         begin(frame, wakeUp) {
             hooks.computing = 0;
             status.opening = frame;
-            // Not to play after all: shown again, or a jump taken instead.
-            const again = () => {
+            // Answered once: played, or not after all (shown again, or a
+            // jump taken instead).
+            let answered = false;
+            const answer = () => {
+                if (answered) return false;
+                answered = true;
                 resized = () => {};
                 wakeForJump = null;
                 startWaiter = null;
-                wakeUp(-1);
+                return true;
+            };
+            const again = () => {
+                if (answer()) wakeUp(-1);
             };
             resized = again;
             wakeForJump = again;
+            // A jump asked for before the program got here is taken at once.
+            if (askedJump >= 0) Promise.resolve().then(again);
             showHint(startWords());
             startWaiter = async () => {
-                resized = () => {};
-                wakeForJump = null;
+                if (!answer()) return;
                 hideHint();
                 await startSong(frame);
                 keepAwake();
