@@ -540,15 +540,20 @@ describe('loading', () => {
     });
 
     test('a loading line counts the first frame\'s files in', async () => {
+        // The program is held back until the line has been read.
+        let release;
+        const program = new Promise((resolve) => { release = resolve; });
         const { page, close } =
-            await openPage('', { slow: { 'orvanelle-simd.wasm': 1500 } }, { width: 800, height: 600 });
+            await openPage('', { slow: { 'orvanelle-simd.wasm': program } }, { width: 800, height: 600 });
         try {
             const line = await page.waitForFunction(() => document.getElementById('hint').textContent,
-                                                    { timeout: 5000 });
+                                                    { timeout: 20_000 });
             assert.match(await line.jsonValue(), /^Loading… \d+\.\d of \d+\.\d MB$/);
+            release();
             await waitForFrame(page, 0);
             assert.doesNotMatch(await page.$eval('#hint', (h) => h.textContent), /Loading/);
         } finally {
+            release();
             await close();
         }
     });

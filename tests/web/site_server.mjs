@@ -6,7 +6,9 @@
 // { url, requests, close() }. Files listed in missing answer 404, as a host
 // without the file would; files in damaged are served cut to their first
 // half, as an interrupted upload would leave them; slow maps files to the
-// milliseconds their answer is held back. All name files as the
+// milliseconds their answer is held back, or to a promise it waits for (a
+// test that must see the page while a file is still on its way releases
+// it then, however slowly a loaded machine ran the page). All name files as the
 // demo knows them (music/music.xm); the site's table (siteFiles) gives
 // their hashed names. requests counts the requests of each site path.
 import { readFileSync } from 'node:fs';
@@ -36,7 +38,10 @@ export async function startSite(folder, { missing = [], damaged = [], slow = {} 
     const requests = new Map();
     const hook = async (path, request, response) => {
         requests.set(path, (requests.get(path) ?? 0) + 1);
-        if (held.has(path)) await new Promise((resolve) => setTimeout(resolve, held.get(path)));
+        if (held.has(path)) {
+            const hold = held.get(path);
+            await (typeof hold === 'number' ? new Promise((resolve) => setTimeout(resolve, hold)) : hold);
+        }
         if (gone.has(path)) {
             response.writeHead(404).end();
             return true;
