@@ -45,7 +45,14 @@
 //            (Page.setWebLifecycleState), left hidden for a second as
 //            headless Chromium leaves it, and shown again;
 //   far      how long #frame=FRAME (the furthest frame a link may open
-//            unless told) takes to show, and the longest task meanwhile.
+//            unless told) takes to show, and the longest task meanwhile;
+//   jump     on a page opened there and playing: how long ← (10 s back)
+//            and Home (to the start) take from the key to the first frame
+//            drawn at the frame jumped to, and a new address #frame=FRAME
+//            from the start (each three times, each time printed, with the
+//            median), read on the page's own clock; with each, the longest
+//            task meanwhile and whether the song stood within 50 ms of the
+//            picture a second after it landed.
 // Headless Chromium with its software rendering; CHROMIUM names the
 // browser (/usr/bin/chromium unless told).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -63,7 +70,7 @@ function option(name, fallback) {
 const seconds = Number(option('--seconds', 20));
 // The furthest frame a link opens (src/core/timeline.h's lastOpenFrame).
 const far = Number(option('--far', 24 * 60 * 60 * 60));
-const parts = new Set(option('--only', 'files,network,cpu,floor,freeze,far').split(','));
+const parts = new Set(option('--only', 'files,network,cpu,floor,freeze,far,jump').split(','));
 // Which of the three sizes cpu plays at, by their order (all unless told).
 const sizes = option('--sizes', '1,2,3').split(',').map(Number);
 const rounds = Number(option('--rounds', 1));
@@ -506,6 +513,70 @@ async function farLink(url) {
     }
 }
 
+// One jump asked for in the page (key: a key the page's controls take, or
+// an address to go to), timed from the asking to the first frame drawn
+// within 300 frames on from target; polled every millisecond or so.
+function timeJump(page, { key, hash }, target) {
+    return page.evaluate(async (key, hash, target) => {
+        bench.longestTask = 0;
+        const from = orvanelle.frame;
+        const begun = performance.now();
+        if (key) {
+            window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+        } else {
+            // The address as it was, without a jump, so that the one asked for is a change.
+            history.replaceState(null, '', window.location.pathname + window.location.search);
+            window.location.hash = hash;
+        }
+        const landed = () => orvanelle.frame >= target && orvanelle.frame < target + 300;
+        while (!landed()) await new Promise((resolve) => setTimeout(resolve, 1));
+        return { took: performance.now() - begun, from, landed: orvanelle.frame };
+    }, key ?? null, hash ?? null, target);
+}
+
+async function jumps(url) {
+    const view = { width: 800, height: 600 };
+    const browser = await launch(view.width, view.height);
+    try {
+        const page = await openPage(browser, `${url}#frame=${far}`, view);
+        await page.waitForFunction((n) => window.orvanelle?.frame === n, { timeout: 3_600_000, polling: 100 },
+                                   far);
+        await clickMiddle(page, view);
+        await page.waitForFunction((n) => orvanelle.frame > n + 60, { timeout: 60_000 }, far);
+        const kinds = [
+            { name: `← from ${far}`, ask: { key: 'ArrowLeft' }, target: (from) => from - 600, before: async () => {} },
+            { name: `Home from ${far}`, ask: { key: 'Home' }, target: () => 0,
+              before: () => timeJump(page, { hash: `#frame=${far}` }, far) },
+            { name: `#frame=${far} from the start`, ask: { hash: `#frame=${far}` }, target: () => far,
+              before: () => timeJump(page, { key: 'Home' }, 0) },
+        ];
+        for (const kind of kinds) {
+            const times = [];
+            for (let round = 0; round < 3; ++round) {
+                await kind.before();
+                await sleep(1500);
+                const from = await page.evaluate(() => orvanelle.frame);
+                const r = await timeJump(page, kind.ask, kind.target(from));
+                await sleep(1000);
+                const offset = await page.evaluate(() => orvanelle.songOffset?.() ?? null);
+                const longest = await page.evaluate(() => bench.longestTask);
+                const step = offset === null ? 'no song offset' : `song ${(1000 * offset).toFixed(0)} ms from the picture`;
+                console.log(`  ${kind.name}: frame ${r.from} to ${r.landed} in ${r.took.toFixed(0)} ms, ` +
+                            `longest task ${longest.toFixed(0)} ms, ${step}, load ${loadNow()}`);
+                times.push(r.took);
+            }
+            console.log(`${kind.name}: median ${median(times).toFixed(0)} ms ` +
+                        `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+        }
+        // A page that started a run for each jump counted those not yet collected.
+        const { instances, runs } = await page.evaluate(() => orvanelle);
+        console.log(instances === undefined ? `runs of the program not yet collected: ${runs}`
+                                            : `the program instantiated ${instances} times`);
+    } finally {
+        await browser.close();
+    }
+}
+
 if (parts.has('files')) listFiles();
 // Bodies the server sent, counted as it sends them: the page's own
 // requests and its worklets' alike.
@@ -524,6 +595,7 @@ try {
     if (parts.has('cpu') || parts.has('floor')) await cpu(server.url);
     if (parts.has('freeze')) await freeze(server.url);
     if (parts.has('far')) await farLink(server.url);
+    if (parts.has('jump')) await jumps(server.url);
 } finally {
     await server.close();
 }

@@ -10,15 +10,16 @@
 // ends the run with status 1 (2 for a monitor the system lacks) before the
 // song is started. A later start runs every earlier pass unseen, since the
 // flock's path depends on all of them, in chunks between which the display
-// handles its events (Escape ends the run there too), and the song is started
-// at the same point of its loop. The loop has no way out of its own:
+// handles its events (Escape ends the run there too; a jump to a frame asked
+// there opens at that frame instead), and the song is started at the same
+// point of its loop. The loop has no way out of its own:
 // ptc_update ends the process with status 0 on Escape or a close request. Its
 // result is not tested, so a frame that fails to show costs that frame only.
 // The song is therefore never released by the demo: the process's end
 // releases it. The player's keys are the display's: it pauses the picture
 // itself (inside ptc_update) and calls back here to pause, mute or turn the
 // song with it, and to jump, which the loop does between two frames
-// (jumpAsked).
+// (jumpAsked), telling the display the frame it landed on.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -87,21 +88,25 @@ void turnSong(int step) {
     setSongVolume();
 }
 
-// Jumps asked for since the loop last looked, added up: Home forgets the
-// ones before it.
-constexpr std::int64_t jumpFrames = 10 * framesPerSecond;
+// Jumps asked for since the loop last looked, added up: a jump to a frame
+// (Home, a web page's) forgets the ones before it.
 bool jumpAsked = false;
 bool jumpFromStart = false;
 std::int64_t jumpBy = 0;
 
 void askJump(DisplayJump jump) {
     jumpAsked = true;
-    if (jump == DisplayJump::start) {
+    if (!jump.relative) {
         jumpFromStart = true;
-        jumpBy = 0;
+        jumpBy = jump.frame;
     } else {
-        jumpBy += jump == DisplayJump::back ? -jumpFrames : jumpFrames;
+        jumpBy += jump.frame;
     }
+}
+
+void forgetJumps() {
+    jumpAsked = jumpFromStart = false;
+    jumpBy = 0;
 }
 
 // The frame the jumps asked for land on, from the frame on screen: never
@@ -112,14 +117,35 @@ std::int64_t jumpTarget(std::int64_t shown) {
     return std::max<std::int64_t>(0, (jumpFromStart ? 0 : shown) + jumpBy);
 }
 
-// Brings the run to the frame asked for, drawn by the next pass, and the
-// song to that frame's time, to the sample.
+// Brings the run to target, drawn by the next pass: from a checkpoint where
+// one is nearer (checkpoints.h), then on in chunks of a few milliseconds of
+// passes with the window's events between them, so that Escape and a close
+// request end the run at once while they run (hours of them before a late
+// opening or a web page's far link). A jump asked meanwhile takes over, from
+// shown, the frame on screen; before the first (shown < 0) only a jump to a
+// frame has anywhere to land. Returns the frame reached.
+std::int64_t reach(SceneState &state, std::int64_t target, std::int64_t shown) {
+    for (;;) {
+        jumpNear(state, target);
+        while (state.frame < target && !jumpAsked) {
+            runPassesUntil(state, std::min(target, state.frame + passesBetweenEvents));
+            if (state.frame < target) ptc_poll(state.frame, target);
+        }
+        if (!jumpAsked) return target;
+        if (jumpFromStart || shown >= 0) target = jumpTarget(shown);
+        forgetJumps();
+    }
+}
+
+// Brings the run to the frame asked for and the song to that frame's time,
+// to the sample, and tells the display where the timeline now stands.
 void jump(SceneState &state) {
-    const std::int64_t target = jumpTarget(state.frame - 1);
-    jumpAsked = jumpFromStart = false;
-    jumpBy = 0;
-    jumpTo(state, target);
+    const std::int64_t shown = state.frame - 1;
+    const std::int64_t asked = jumpTarget(shown);
+    forgetJumps();
+    const std::int64_t target = reach(state, asked, shown);
     FMUSIC_SetTime(handle, double(target) / framesPerSecond);
+    setDisplayFrame(target);
 }
 
 // Says why a picture shows black in whole or part, to the platform always
@@ -202,21 +228,11 @@ int main(int argc, char **argv) {
     setDisplayControls({pauseSong, muteSong, askJump, turnSong});
     if (!ptc_open("Orvanelle", screenWidth, screenHeight)) return displayMonitorMissing() ? 2 : 1;
     SceneState &state = run.state;
-    // A late opening frame is hours of passes away: they are run in chunks
-    // of a few milliseconds with the window's events between them, so that
-    // Escape and a close request end the run at once while they are.
-    while (state.frame < options.startFrame) {
-        runPassesUntil(
-            state, std::min<std::int64_t>(options.startFrame, state.frame + passesBetweenEvents));
-        ptc_poll(state.frame, options.startFrame);
-    }
+    const std::int64_t opening = reach(state, options.startFrame, -1);
     // Frame n sounds from n / 60 s; from frame 0 the song stands there already.
-    if (options.startFrame > 0)
-        FMUSIC_SetTime(handle, double(options.startFrame) / framesPerSecond);
+    if (opening > 0) FMUSIC_SetTime(handle, double(opening) / framesPerSecond);
     FMUSIC_PlaySong(handle);
-    // A jump is from a frame on screen: none asked for before the first.
-    jumpAsked = jumpFromStart = false;
-    jumpBy = 0;
+    setDisplayFrame(opening);
     for (;;) {
         runPass(state);
         ptc_update(pixel);

@@ -20,8 +20,9 @@
 // and the sound is the caller's (setDisplayControls); a jump asked for
 // while paused ends that ptc_update's hold, the pause still in force, so
 // that the caller can draw the frame jumped to, which the next ptc_update
-// then holds. A web page's display leaves these keys to the page, which
-// pauses, mutes and jumps its own player.
+// then holds. A web page's display leaves pausing, muting and the volume
+// to the page, which does them to its own player, and reports the page's
+// jumps (its slider, its keys, a new address) as the keys' are reported.
 // Escape or a close request ends the process with status 0 from inside
 // ptc_update, once the display is closed and the exit step has run; a
 // switch that can make neither mode ends it so with status 1. A platform
@@ -51,16 +52,23 @@ void chooseDisplay(const DisplayChoice &choice);
 // removes it.
 void setDisplayExitStep(void (*step)());
 
+// A jump along the timeline: to frame `frame` (Home's 0, or any frame a web
+// page's slider or address asks for), or, relative, by `frame` frames from
+// the frame on screen (the arrows' ten seconds back and on).
+struct DisplayJump {
+    std::int64_t frame = 0;
+    bool relative = false;
+};
+
 // What the player's keys do beyond the picture. paused and muted are called
 // with the state now in force: paused with true at the moment the standing
 // frame is shown, so a song stopped there stands at that frame's time, and
 // with false just before the frame after it is paced afresh; muted when M
 // is pressed, and with false before a volume key's step while muted (a
-// volume key unmutes). jumped is called as each jump key comes (in
-// ptc_update or ptc_poll), louder or softer once a step (+1, -1). A null
-// call is skipped. The state starts unpaused and unmuted, and stays the
-// display's across a later call, which replaces the calls.
-enum class DisplayJump { back, forward, start };
+// volume key unmutes). jumped is called as each jump comes (in ptc_update
+// or ptc_poll), louder or softer once a step (+1, -1). A null call is
+// skipped. The state starts unpaused and unmuted, and stays the display's
+// across a later call, which replaces the calls.
 struct DisplayControls {
     void (*paused)(bool paused) = nullptr;
     void (*muted)(bool muted) = nullptr;
@@ -68,6 +76,14 @@ struct DisplayControls {
     void (*volume)(int step) = nullptr;
 };
 void setDisplayControls(const DisplayControls &controls);
+
+// The number of the frame the next ptc_update shows: the caller says it at
+// the opening frame and at the frame each jump lands on. A display that
+// numbers the frames it shows (a web page's, whose song is kept at the
+// shown frame's time) counts on from there, and after a jump shows that
+// frame at once and paces the frames after it from then; one that does not
+// (SDL's, the null one) ignores it.
+void setDisplayFrame(std::int64_t frame);
 
 // After ptc_open failed: true when it was for a monitor the system lacks.
 bool displayMonitorMissing();
@@ -90,11 +106,11 @@ int ptc_update(const std::uint32_t *buffer);
 
 // Handles the window's waiting events without showing a frame, for a caller
 // busy for long between two frames (the passes before a late opening
-// frame, done of target so far): Escape or a close request ends the
-// process as in ptc_update. Space and M take effect as there: a pause asked
-// for here holds the next ptc_update's frame. A web page yields to its
-// browser here and shows how far it has got. Returns 1, or 0 when the
-// display is not open.
+// frame or a far jump's, done of target so far): Escape or a close request
+// ends the process as in ptc_update. Space, M and the jumps take effect as
+// there: a pause asked for here holds the next ptc_update's frame. A web
+// page yields to its browser here and shows how far it has got. Returns 1,
+// or 0 when the display is not open.
 int ptc_poll(std::int64_t done, std::int64_t target);
 
 // The way frames are shown, once open: "surface" when they are scaled into

@@ -55,9 +55,13 @@ void clearCheckpoints(CheckpointTable &table) {
 
 // Forward too, a checkpoint past where the run stands saves the passes up
 // to it: after a jump back to the start, one to the end of what was seen.
-void jumpTo(SceneState &state, std::int64_t frame) {
+void jumpNear(SceneState &state, std::int64_t frame) {
     const bool nearer = checkpoints.count > 0 &&
                         latestAtOrBefore(checkpoints, frame) * checkpoints.spacing > state.frame;
     if (frame < state.frame || nearer) state = restoreCheckpoint(frame);
+}
+
+void jumpTo(SceneState &state, std::int64_t frame) {
+    jumpNear(state, frame);
     runPassesUntil(state, frame);
 }

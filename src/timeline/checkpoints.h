@@ -13,7 +13,8 @@
 //                              call it, so every run fills the table as it goes
 //   restoreCheckpoint(n)       back to the latest checkpoint at or before n
 //   runPassesUntil(state, n)   then on to n, recording on the way
-// or jumpTo(state, n), which does both, forward or back.
+// or jumpTo(state, n), which does both, forward or back; jumpNear(state, n)
+// is its first half, for a caller that runs the passes after it in chunks.
 //
 // The table is static and of fixed size, and nothing is allocated: it
 // keeps a checkpoint every 8,192 passes (about 2 minutes of the timeline)
@@ -71,3 +72,9 @@ void clearCheckpoints(CheckpointTable &table = checkpoints);
 // forward from where it stands, or back through the run's table. pixel
 // holds nothing of use until the next runPass draws frame.
 void jumpTo(SceneState &state, std::int64_t frame);
+
+// Brings the run as near to frame (0 and up) as it comes without a pass:
+// to the run's latest checkpoint at or before frame when the run stands
+// past frame or that checkpoint is past where it stands, else nowhere.
+// runPassesUntil(state, frame) then ends the jump.
+void jumpNear(SceneState &state, std::int64_t frame);

@@ -798,7 +798,7 @@ describe('links', () => {
         }
     });
 
-    test('Escape or a new address stops the computing; the runs put aside are released', async () => {
+    test('Escape or a new address stops the computing, in the one run of the program', async () => {
         const { page, close } = await openPage(`#frame=${lastOpenFrame}`, {}, small);
         try {
             await page.waitForFunction(() => orvanelle.computed > 0, { timeout: 20_000 });
@@ -813,15 +813,36 @@ describe('links', () => {
             await waitForFrame(page, 600);
             assert.deepEqual(await page.evaluate(() => [orvanelle.opening, orvanelle.notices]), [600, []],
                              'the line of the link stopped goes with the next link');
-            // Five runs began; only the last may stay.
-            const session = await page.createCDPSession();
-            let runs = Infinity;
-            for (let i = 0; i < 20 && runs > 1; ++i) {
-                await session.send('HeapProfiler.collectGarbage');
-                await sleep(250);
-                runs = await page.evaluate(() => orvanelle.runs);
-            }
-            assert.equal(runs, 1, 'runs still reachable');
+            // Four jumps, each taken by the run there was.
+            assert.equal(await page.evaluate(() => orvanelle.instances), 1, 'the program instantiated again');
+        } finally {
+            await close();
+        }
+    });
+
+    // The slider moved once the program is on its way, before it has come
+    // to the frame it opens at: the jump waits for it there, and is taken
+    // before the start rather than after it.
+    test('a jump asked for while the program starts is where it stands until the start', async () => {
+        const slideEarly = (page) => page.evaluateOnNewDocument(() => {
+            let create;
+            Object.defineProperty(window, 'createOrvanelle', {
+                configurable: true,
+                set: (made) => { create = made; },
+                get: () => create && ((module) => {
+                    const run = create(module);
+                    const slider = document.getElementById('seek');
+                    slider.value = '600';
+                    slider.dispatchEvent(new Event('change'));
+                    return run;
+                }),
+            });
+        });
+        const { page, complaints, close } = await openPage('', {}, small, slideEarly);
+        try {
+            await waitForFrame(page, 600);
+            assert.deepEqual(await page.evaluate(() => [orvanelle.opening, orvanelle.started]), [600, false]);
+            assert.deepEqual(complaints, []);
         } finally {
             await close();
         }

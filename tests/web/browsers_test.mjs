@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // browsers_test.mjs - one table of what every browser must do with the
 // page, run in Chromium and Firefox ESR, each with and without a sound
-// device: the frames, the start, the keys and the song in step.
+// device: the frames, the start, the keys, the jumps and the song in step.
 //
 //   node --test tests/web/browsers_test.mjs
 //
@@ -23,7 +23,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import { compareCanvas, frameTool } from './page_checks.mjs';
+import { compareCanvas, frameTool, screenshot } from './page_checks.mjs';
 import { startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
@@ -40,6 +40,8 @@ const work = mkdtempSync(join(tmpdir(), 'orvanelle-browsers-'));
 const frames = frameTool(work, site);
 // The frames the keys reach from the start: → twice, ← once.
 const keyed = frames.render(webFrames, [0, 600, 1200]);
+// The furthest frame a link opens at (src/core/timeline.h).
+const lastOpenFrame = 24 * 60 * 60 * 60;
 
 // A PulseAudio server with a null sink, alone in its runtime folder; its
 // HOME is the folder too, so it writes nothing of the user's.
@@ -194,6 +196,54 @@ for (const browser of browsers) {
                 await page.keyboard.press('m');
                 await sleep(500);
                 if (audible) assert.ok((await report(page)).level > 0.001, 'unmuted');
+            });
+
+            // Paused, each jump stands on the very frame it asked for, to
+            // be compared; the run there went through the passes on its
+            // way, so both jumps back start from its checkpoints, which
+            // need no pass computed in chunks: no progress line, no wait.
+            test('a new address 24 h on plays there in the same run; ← and Home from there land at once on ' +
+                 'the frame tool\'s frames, and the song stays in step', async () => {
+                const inStep = async (what) => {
+                    await page.keyboard.press(' ');
+                    await sleep(1500);
+                    const going = await report(page);
+                    if (audible) assert.ok(Math.abs(going.offset) <= 0.05, `${what}: song ${going.offset} s from the picture`);
+                    else assert.equal(going.level, 0);
+                    await page.keyboard.press(' ');
+                    await page.waitForFunction(() => orvanelle.paused);
+                    return (await report(page)).frame;
+                };
+                await page.evaluate((n) => { window.location.hash = `#frame=${n}`; }, lastOpenFrame);
+                await page.waitForFunction((n) => orvanelle.opening === n && orvanelle.frame > n + 30,
+                                           { timeout: 120_000 }, lastOpenFrame);
+                await page.keyboard.press(' ');
+                await page.waitForFunction(() => orvanelle.paused);
+                const stood = (await report(page)).frame;
+                const computed = await page.evaluate(() => orvanelle.computed);
+                assert.ok(computed > 0, 'the far frame was not computed in chunks');
+
+                await page.keyboard.press('ArrowLeft');
+                await page.waitForFunction((n) => orvanelle.frame === n, {}, stood - 600);
+                const back = await screenshot(page);
+                const onward = await inStep('10 s back');
+                assert.ok(onward > stood - 600 + 60, `frame ${onward} after resuming at ${stood - 600}`);
+                const later = await screenshot(page);
+
+                await page.keyboard.press('Home');
+                await page.waitForFunction(() => orvanelle.frame === 0);
+                const start = await compareCanvas(page, keyed.get(0), ...blocks);
+                assert.equal(start.differing, 0, `Home: ${JSON.stringify(start.first)}`);
+                assert.ok(await inStep('Home') > 60);
+                await page.keyboard.press(' ');
+
+                const landed = await page.evaluate(() => ({ computed: orvanelle.computed, instances: orvanelle.instances }));
+                assert.deepEqual(landed, { computed, instances: 1 }, 'computed again, or in a run of its own');
+                const far = frames.render(webFrames, [stood - 600, onward]);
+                for (const [n, shot] of [[stood - 600, back], [onward, later]]) {
+                    const result = await compareCanvas(page, far.get(n), ...blocks, shot);
+                    assert.equal(result.differing, 0, `frame ${n}: ${JSON.stringify(result.first)}`);
+                }
             });
 
             test('no errors or warnings on the console', () => {

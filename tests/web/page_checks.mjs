@@ -3,8 +3,9 @@
 // and what the window shows against them, in any browser puppeteer drives.
 //
 //   frameTool(work, site)        -> { render(tool, frames, { birds, change }) }
+//   screenshot(page)             what the window shows now, for a check later
 //   onScreen(page, check, ...)   runs check(ImageData, ...) on a screenshot
-//   compareCanvas(page, frame, blockWidth, blockHeight)
+//   compareCanvas(page, frame, blockWidth, blockHeight[, shot])
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -41,10 +42,9 @@ export function frameTool(work, site) {
     };
 }
 
-// Takes what the window shows, in device pixels, without the page's words
-// and controls over it, and runs check(pixels: ImageData, ...args) on it
-// in the page.
-export async function onScreen(page, check, ...args) {
+// What the window shows, in device pixels, without the page's words and
+// controls over it: a PNG, in base64.
+export async function screenshot(page) {
     const overlays = ['hint', 'notice', 'controls', 'title', 'keys', 'still'];
     await page.evaluate((ids) => {
         for (const id of ids) document.getElementById(id).style.visibility = 'hidden';
@@ -55,6 +55,17 @@ export async function onScreen(page, check, ...args) {
     await page.evaluate((ids) => {
         for (const id of ids) document.getElementById(id).style.visibility = '';
     }, overlays);
+    return png;
+}
+
+// Runs check(pixels: ImageData, ...args) in the page on what the window
+// shows now.
+export async function onScreen(page, check, ...args) {
+    return onShot(page, await screenshot(page), check, ...args);
+}
+
+// The same on png, a screenshot taken before.
+function onShot(page, png, check, ...args) {
     return page.evaluate(
         async (png, checkSource, args) => {
             const blob = await (await fetch(`data:image/png;base64,${png}`)).blob();
@@ -69,10 +80,11 @@ export async function onScreen(page, check, ...args) {
         png, check.toString(), args);
 }
 
-// Compares the whole window with the frame enlarged by whole blocks (5 x 6
-// at 1600x1200); returns the number of pixels that differ and the first.
-export function compareCanvas(page, frame, blockWidth, blockHeight) {
-    return onScreen(page,
+// Compares the whole window (now, or in shot, a screenshot taken before)
+// with the frame enlarged by whole blocks (5 x 6 at 1600x1200); returns
+// the number of pixels that differ and the first.
+export async function compareCanvas(page, frame, blockWidth, blockHeight, shot = null) {
+    return onShot(page, shot ?? await screenshot(page),
         (shown, expected, blockWidth, blockHeight, width) => {
             const bytes = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
             let differing = 0;

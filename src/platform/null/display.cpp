@@ -47,6 +47,8 @@ void setDisplayExitStep(void (*step)()) {
 
 void setDisplayControls(const DisplayControls &) {}
 
+void setDisplayFrame(std::int64_t) {}
+
 bool displayMonitorMissing() {
     return false;
 }

@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 
+#include "core/timeline.h"
 #include "platform/alert.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/presenter.h"
@@ -117,21 +118,24 @@ void toggleMute() {
     if (controls.muted) controls.muted(muted);
 }
 
+// How far the arrows jump: ten seconds of the timeline.
+constexpr std::int64_t arrowJump = 10 * framesPerSecond;
+
 void jump(DisplayJump to) {
     jumpDue = true;
     if (controls.jumped) controls.jumped(to);
 }
 
 void jumpBack() {
-    jump(DisplayJump::back);
+    jump({-arrowJump, true});
 }
 
 void jumpForward() {
-    jump(DisplayJump::forward);
+    jump({arrowJump, true});
 }
 
 void jumpToStart() {
-    jump(DisplayJump::start);
+    jump({0, false});
 }
 
 // A volume key is heard: it unmutes first.
@@ -186,6 +190,9 @@ void setDisplayExitStep(void (*step)()) {
 void setDisplayControls(const DisplayControls &chosen) {
     controls = chosen;
 }
+
+// The window shows whatever buffer comes, paced on one grid across a jump.
+void setDisplayFrame(std::int64_t) {}
 
 bool displayMonitorMissing() {
     return windowMonitorMissing();

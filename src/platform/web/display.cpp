@@ -17,6 +17,17 @@
 // together. ptc_update never ends the process: a page is closed by its
 // browser.
 //
+// The page's jumps (its slider, its keys, a new address) come to main as
+// the native keys' do: the display asks the page for one as each wait for
+// the browser ends (an animation frame, a pause, the start, a slice of
+// computing), cuts short the wait for the next pass when one came, and
+// calls the jumped control. main brings the run there (from a checkpoint:
+// a jump back is at once), seeks the song and names the frame it landed on
+// (setDisplayFrame); the display shows that frame as soon as it is drawn
+// and, once the page says the song stands at its time, paces the frames
+// after it from then. Before the start the frame jumped to stands instead,
+// as the opening frame does, and a pause holds it.
+//
 // The timeline keeps time with the clock, and so with the song: passes
 // missed in a stall are run unseen and the frame then due is drawn (where
 // the native pacer gives the lost time up). While the page is hidden the
@@ -50,6 +61,9 @@ std::vector<std::uint32_t> rgba;    // the buffer as the canvas takes it: R, G, 
 std::vector<std::uint32_t> picture; // the picture as the canvas takes it, when not whole blocks
 std::int64_t nextFrame = 0;         // the frame number of the next buffer shown
 bool started = false;               // the start gesture has come
+bool landing = false;               // the next buffer is the frame a jump landed on
+std::int64_t askedJump = -1;        // the frame the page asked to jump to, not yet passed on
+DisplayControls controls;           // setDisplayControls'
 double lastYield = -1e300;          // when the computing last yielded, on the page's clock
 Pacer pacer;
 bool hiddenSpell = false; // the pacer's grid counts a hidden page's passes
@@ -69,12 +83,27 @@ std::int64_t nextTick(std::int64_t hiddenWake) {
     return lastTick;
 }
 
+// Whether the page has asked for a jump not yet passed on to main.
+bool jumpWaiting() {
+    if (askedJump < 0) askedJump = static_cast<std::int64_t>(orvanelle_jump_asked());
+    return askedJump >= 0;
+}
+
+// Passes the page's jump on to main, as the native display passes its keys'.
+void passJumpOn() {
+    if (!jumpWaiting()) return;
+    const DisplayJump jump{askedJump, false};
+    askedJump = -1;
+    if (controls.jumped) controls.jumped(jump);
+}
+
 std::int64_t tickNow() {
     return lastTick;
 }
 
+// A jump cuts the wait short: the frame waited for is not shown.
 void sleepUntilTick(std::int64_t when) {
-    while (lastTick + tickTolerance < when)
+    while (lastTick + tickTolerance < when && !jumpWaiting())
         nextTick(when);
 }
 
@@ -98,6 +127,7 @@ bool waitForPass() {
                 return false;
             }
             if (orvanelle_visible()) break;
+            if (jumpWaiting()) return false;
             nextTick(due);
         }
         lastTick = toNanos(orvanelle_now());
@@ -165,9 +195,18 @@ void chooseDisplay(const DisplayChoice &) {}
 // The page's display never ends the process, so it has no step to run.
 void setDisplayExitStep(void (*)()) {}
 
-// The page's keys and controls (page.js) pause and mute its player itself,
-// so the program's controls are never called here.
-void setDisplayControls(const DisplayControls &) {}
+// The page's keys and controls (page.js) pause and mute its player itself;
+// of the program's controls only jumped is called, with the page's jumps.
+void setDisplayControls(const DisplayControls &chosen) {
+    controls = chosen;
+}
+
+// Before the start the frame stands as the opening frame does; after it,
+// the next ptc_update lands.
+void setDisplayFrame(std::int64_t frame) {
+    nextFrame = frame;
+    landing = started;
+}
 
 bool displayMonitorMissing() {
     return false;
@@ -179,7 +218,6 @@ int ptc_open(const char *title, int width, int height) {
     frameWidth = width;
     frameHeight = height;
     rgba.assign(std::size_t(width) * std::size_t(height), 0);
-    nextFrame = static_cast<std::int64_t>(orvanelle_open_frame());
     return 1;
 }
 
@@ -191,6 +229,7 @@ int ptc_poll(std::int64_t done, std::int64_t target) {
         orvanelle_seeking(double(done), double(target));
         lastYield = orvanelle_now();
     }
+    passJumpOn();
     return 1;
 }
 
@@ -199,18 +238,33 @@ int ptc_update(const std::uint32_t *buffer) {
     const std::int64_t frame = nextFrame++;
     if (!started) {
         // The page answers below zero when the canvas changed size while it
-        // waited, and the still frame has to be drawn again.
+        // waited, and the still frame has to be drawn again, or when a jump
+        // was asked for instead.
         double start;
-        do {
+        for (;;) {
             show(buffer, frame, toNanos(orvanelle_now()));
-        } while ((start = orvanelle_begin(double(frame))) < 0);
+            if ((start = orvanelle_begin(double(frame))) >= 0) break;
+            if (jumpWaiting()) {
+                passJumpOn();
+                return 1;
+            }
+        }
         // Frame `frame` counts as shown when the timeline starts.
         lastTick = toNanos(start);
         startGrid(pacer, lastTick);
         started = true;
-        return 1;
+    } else if (landing) {
+        // Shown at once; the grid starts from the moment the song stands at
+        // the frame's time, as at the start.
+        landing = false;
+        hiddenSpell = false;
+        show(buffer, frame, toNanos(orvanelle_now()));
+        lastTick = toNanos(orvanelle_land(double(frame)));
+        startGrid(pacer, lastTick);
+    } else if (waitForPass() && !jumpWaiting()) {
+        show(buffer, frame, frameDeadline(pacer, pacer.gone));
     }
-    if (waitForPass()) show(buffer, frame, frameDeadline(pacer, pacer.gone));
+    passJumpOn();
     return 1;
 }
 

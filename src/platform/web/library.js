@@ -3,7 +3,7 @@
 //
 // Each call forwards to the hooks object that page/page.js passes in as
 // Module.web when it starts an instance, so that the page, not this glue,
-// keeps the canvas, the sound and the address. The three that wait suspend
+// keeps the canvas, the sound and the address. The four that wait suspend
 // the program through Asyncify until the page calls wakeUp.
 mergeInto(LibraryManager.library, {
     orvanelle_canvas_open: function (title) {
@@ -32,8 +32,8 @@ mergeInto(LibraryManager.library, {
             Module['web'].waitTick(hiddenWake, wakeUp);
         });
     },
-    orvanelle_open_frame: function () {
-        return Module['web'].openFrame();
+    orvanelle_jump_asked: function () {
+        return Module['web'].jumpAsked();
     },
     orvanelle_seeking: function (frame, target) {
         return Asyncify.handleSleep(function (wakeUp) {
@@ -43,6 +43,11 @@ mergeInto(LibraryManager.library, {
     orvanelle_begin: function (frame) {
         return Asyncify.handleSleep(function (wakeUp) {
             Module['web'].begin(frame, wakeUp);
+        });
+    },
+    orvanelle_land: function (frame) {
+        return Asyncify.handleSleep(function (wakeUp) {
+            Module['web'].land(frame, wakeUp);
         });
     },
     orvanelle_sound_available: function (mixRate) {

@@ -43,24 +43,33 @@ double orvanelle_now();
 
 // Waits for the next animation frame and returns its time; while the page
 // is hidden waits for a timer until hiddenWake instead and returns the time
-// it woke. Also returns when the page is shown or hidden. While the visitor
-// has paused the demo it returns only when they resume, and the time spent
-// paused is not on the timeline's clock.
+// it woke. Also returns when the page is shown or hidden, and when the
+// visitor asks for a jump. While the visitor has paused the demo it returns
+// only when they resume or ask for a jump, and the time spent paused is not
+// on the timeline's clock.
 double orvanelle_wait_tick(double hiddenWake);
 
-// The frame the page opens at, the one it handed main as --frame (0 without).
-double orvanelle_open_frame();
+// The frame the visitor asked the timeline to jump to since the last call
+// (the slider, the keys, a new address, Escape while a far frame is being
+// computed), from 0 to lastOpenFrame; -1 when none was asked for.
+double orvanelle_jump_asked();
 
 // Waits a moment (so the page stays responsive, and shows its progress)
-// while the passes before the opening frame are computed; frame of target
-// are done. A run the page has put aside is never woken again.
+// while the passes before the opening frame, or a jump's far frame, are
+// computed; frame of target are done.
 void orvanelle_seeking(double frame, double target);
 
 // Waits until the opening frame, just shown, may play: the first click or
-// key press, at once after a jump in a page already playing. Starts the song
-// at frame / 60 s of its loop. Returns the time the timeline starts, or -1
-// when the canvas changed size meanwhile and the frame must be shown again.
+// key press. Starts the song at frame / 60 s of its loop. Returns the time
+// the timeline starts, or -1 when the frame is not to play after all: the
+// canvas changed size meanwhile and it must be shown again, or the visitor
+// asked for a jump instead.
 double orvanelle_begin(double frame);
+
+// Waits until the song that FMUSIC_SetTime sought to frame / 60 s after a
+// jump stands there (at once when none plays), frame just shown, and
+// returns the time the timeline goes on from that frame.
+double orvanelle_land(double frame);
 
 // 1 when the browser can play sound (an AudioWorklet), else 0.
 int orvanelle_sound_available(int mixRate);

@@ -39,6 +39,8 @@ const volume = document.getElementById('volume');
 
 let actions = { start() {}, jump() {} };
 
+export const pausedWords = 'Paused: press Space to go on';
+
 function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch(() => {});
@@ -57,7 +59,7 @@ function togglePause() {
     if (!status.paused) {
         hold();
         sound.context?.suspend().catch(() => {});
-        showHint('Paused: press Space to go on');
+        showHint(pausedWords);
     } else {
         release();
         sound.context?.resume().catch(() => {});

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
-// page.js - the web page around the demo: its runs of the program, and
-// what they are fed.
+// page.js - the web page around the demo: its one run of the program, and
+// what it is fed.
 //
 // The compiled demo (orvanelle.js + orvanelle.wasm) runs main as natively;
 // its display and sound layers call the hooks made here (library.js). The
-// page keeps what must outlive one run of main: the canvas (picture.js),
-// the sound (sound.js), the controls (controls.js) and the files
-// (files.js), fetched once; the pictures are written into each run's file
-// system, the song's bytes stay here and go to the player from here, once
-// the program has judged them playable. Each job has a module of its own,
-// which says what it does: site.js (what the site maker wrote in),
-// notices.js, time.js, address.js.
+// page keeps the canvas (picture.js), the sound (sound.js), the controls
+// (controls.js) and the files (files.js), fetched once; the pictures are
+// written into the run's file system, the song's bytes stay here and go to
+// the player from here, once the program has judged them playable. Each
+// job has a module of its own, which says what it does: site.js (what the
+// site maker wrote in), notices.js, time.js, address.js.
 //
 // Loading: the first frame needs only the code and the three pictures; the
 // song, its worklet and the player come after it at a low priority, while
@@ -30,15 +29,17 @@
 // --frame N, which computes every pass up to that frame (the flock depends
 // on all of them) in chunks that yield to the browser, with a progress
 // line; Escape stops it and opens at the start. A jump (the timeline's
-// slider, ← and →, a new address) starts a fresh run of main at its frame,
-// playing on at once when the page is already playing. A run put aside so
-// is released: nothing of the page refers to it any more.
+// slider, ← and →, Home, a new address) is asked of the same run, which
+// takes it between two frames as the native demo takes its keys' (the
+// display's comment, display.cpp): back from a checkpoint at once, on by
+// the passes it skips, with the progress line when they are many. The
+// program is instantiated once.
 //
 // window.orvanelle (site.js) reports what is shown, for tests and the
 // curious: the last frame drawn, whether the timeline runs or is paused,
 // the song's position as the player reports it and its output level.
 import { frameFromAddress } from './address.js';
-import { setupControls, showTime, started } from './controls.js';
+import { pausedWords, setupControls, showTime, started } from './controls.js';
 import { FileError, compileProgram, fetchFile, loadLoader, loadingLine, programFile } from './files.js';
 import { cannotStart, hideHint, fadeSoon, say, sayOfLink, sayOnly, showHint, warn, warned } from './notices.js';
 import { draw, outputHeight, outputWidth } from './picture.js';
@@ -47,8 +48,11 @@ import { joinSong, keepSongInStep, openSound, seekSong, silence, song, sound, st
 import { clock, held, setShown } from './time.js';
 
 // How long a visible page waits for an animation frame before it takes the
-// time from a timer instead.
+// time from a timer instead, and a jump's landing for the song's seek (an
+// audio thread the system stood meanwhile answers only once it goes on;
+// the song is then put in step as after any interruption).
 const animationFrameGiveUp = 250; // ms
+const seekGiveUp = 250; // ms
 
 // What the browser's visitor asked of it: to save data (where it says).
 const saveData = navigator.connection?.saveData === true;
@@ -67,14 +71,13 @@ function keepAwake() {
     });
 }
 
-// ---- runs -----------------------------------------------------------------
+// ---- the run ----------------------------------------------------------------
 
-let current = null; // the hooks of the run that owns the canvas
+let current = null; // the hooks of the run, once it is started
 let resized = () => {};
 window.addEventListener('resize', () => resized());
 
-// The start of the current run, waiting for the first gesture; replaced by
-// each run, so that none keeps a retired run alive.
+// The start of the run, waiting for the first gesture.
 let startWaiter = null;
 // Called at the first start, once: what Save-Data held back.
 let onFirstStart = () => {};
@@ -89,6 +92,23 @@ function start() {
     go();
 }
 
+// The jump the visitor asked for, until the program takes it, and what
+// ends the program's wait when one comes (for the next animation frame, a
+// pause's or the start's).
+let askedJump = -1;
+let wakeForJump = null;
+
+// Asks the run to jump to frame (0 to lastOpenFrame), with the line a link
+// gets or none. Before the run has started, its opening is the address's.
+function jump(frame, line = null) {
+    if (!current) return;
+    sayOfLink(line);
+    askedJump = frame;
+    const wake = wakeForJump;
+    wakeForJump = null;
+    wake?.();
+}
+
 // A file's problem as the program reports it (file_report.h), in the
 // page's words; a picture the page could not load at all it has already
 // named.
@@ -99,11 +119,11 @@ function fileReport({ kind, what, file, read, size }) {
     else warn(`${what}: ${known} could not be used: ${pictureFiles[known] ?? 'it shows black'}`);
 }
 
-// The hooks one run of main calls (page.h). A retired run gets no more
-// answers, so it stays suspended where it is until the page lets it go.
-function makeHooks(openFrame, autostart) {
+// The hooks the run of main calls (page.h).
+function makeHooks() {
+    // The song's seek for the jump main makes, which the landing waits for.
+    let jumpSeek = null;
     const hooks = {
-        retired: false,
         module: null,
         open(title) {
             document.title = title;
@@ -111,9 +131,8 @@ function makeHooks(openFrame, autostart) {
         },
         outputWidth,
         outputHeight,
-        running: false, // the timeline of this run has started
+        running: false, // the timeline has started
         show(pixels, width, height, x, y, pictureWidth, pictureHeight, rows, frame, due) {
-            if (hooks.retired) return;
             draw(pixels, width, height, x, y, pictureWidth, pictureHeight, rows);
             status.frame = frame;
             showTime(frame);
@@ -126,25 +145,26 @@ function makeHooks(openFrame, autostart) {
         waitTick(hiddenWake, wakeUp) {
             let done = false;
             let timer = 0;
-            const finish = (time) => {
+            const finish = (time, jumping = false) => {
                 if (done) return;
-                if (status.paused) {
+                if (status.paused && !jumping) {
                     // Held: the timeline's clock stands, and it goes on from here.
                     held.wake = () => finish(performance.now());
                     return;
                 }
                 done = true;
+                wakeForJump = null;
                 clearTimeout(timer);
                 document.removeEventListener('visibilitychange', onChange);
-                if (hooks.retired) return;
                 // Hidden or shown, the song is kept at the timeline's moment.
                 if (hooks.running) keepSongInStep();
                 wakeUp(clock(time));
             };
             const onChange = () => finish(performance.now());
             document.addEventListener('visibilitychange', onChange);
+            wakeForJump = () => finish(performance.now(), true);
             if (document.visibilityState === 'visible') {
-                requestAnimationFrame(finish);
+                requestAnimationFrame((time) => finish(time));
                 // A page frozen and let go again may get no animation frame
                 // until something is drawn: the timer wakes the timeline then.
                 timer = setTimeout(() => finish(performance.now()), animationFrameGiveUp);
@@ -153,26 +173,45 @@ function makeHooks(openFrame, autostart) {
                 timer = setTimeout(() => finish(performance.now()), wait);
             }
         },
-        openFrame: () => openFrame,
-        computing: false, // the passes before the opening frame are being computed
+        jumpAsked() {
+            const frame = askedJump;
+            askedJump = -1;
+            return frame;
+        },
+        computing: 0, // the frame being computed (the opening or a far jump's), or 0
         seeking(frame, target, wakeUp) {
-            hooks.computing = true;
+            hooks.computing = target;
             status.computed = frame;
             showHint(`Computing frame ${target}: ${Math.floor((100 * frame) / target)}% (Escape stops)`);
-            yieldToBrowser(() => {
-                if (!hooks.retired) wakeUp();
-            });
+            yieldToBrowser(wakeUp);
         },
         begin(frame, wakeUp) {
-            hooks.computing = false;
+            hooks.computing = 0;
             status.opening = frame;
-            const go = async () => {
-                if (hooks.retired) return;
+            // Answered once: played, or not after all (shown again, or a
+            // jump taken instead).
+            let answered = false;
+            const answer = () => {
+                if (answered) return false;
+                answered = true;
                 resized = () => {};
+                wakeForJump = null;
+                startWaiter = null;
+                return true;
+            };
+            const again = () => {
+                if (answer()) wakeUp(-1);
+            };
+            resized = again;
+            wakeForJump = again;
+            // A jump asked for before the program got here is taken at once.
+            if (askedJump >= 0) Promise.resolve().then(again);
+            showHint(startWords());
+            startWaiter = async () => {
+                if (!answer()) return;
                 hideHint();
                 await startSong(frame);
-                if (hooks.retired) return;
-                if (!status.started) keepAwake();
+                keepAwake();
                 status.started = true;
                 hooks.running = true;
                 // Frame `frame` counts as shown when the timeline starts.
@@ -183,19 +222,25 @@ function makeHooks(openFrame, autostart) {
                 joinSong();
                 wakeUp(now);
             };
-            resized = () => {
-                if (hooks.retired) return;
-                resized = () => {};
-                startWaiter = null;
-                wakeUp(-1);
-            };
-            if (autostart || status.started) {
-                hideHint();
-                go();
-            } else {
-                showHint(startWords());
-                startWaiter = go;
+        },
+        land(frame, wakeUp) {
+            if (hooks.computing) {
+                if (status.paused) showHint(pausedWords);
+                else hideHint();
             }
+            hooks.computing = 0;
+            status.opening = frame;
+            // An audio clock that stands (paused, or stood by the system)
+            // takes the seek before its next sample: nothing to wait for.
+            const sought = !status.paused && sound.context?.state === 'running' ? jumpSeek : null;
+            jumpSeek = null;
+            const givenUp = new Promise((resolve) => { setTimeout(resolve, seekGiveUp); });
+            Promise.race([sought ?? Promise.resolve(), givenUp]).then(() => {
+                // Frame `frame` counts as shown from the moment the song stands there.
+                const now = clock();
+                setShown(frame, now);
+                wakeUp(now);
+            });
         },
         soundAvailable(mixRate) {
             sound.rate = mixRate;
@@ -215,36 +260,28 @@ function makeHooks(openFrame, autostart) {
             sound.node?.port.postMessage({ cmd: 'looping', looping });
         },
         songSeek(seconds) {
-            if (!hooks.retired) seekSong(seconds);
+            jumpSeek = seekSong(seconds);
         },
         songStop() {
             sound.node?.port.postMessage({ cmd: 'stop' });
             sound.bytes = null;
         },
-        fileReport(report) {
-            if (!hooks.retired) fileReport(report);
-        },
+        fileReport,
     };
     return hooks;
 }
 
-// Runs of the program not yet collected, for the tests: a run put aside
-// must not stay reachable from the page.
-const runs = new FinalizationRegistry(() => { status.runs -= 1; });
-
 function startRun(program, files, { frame: openFrame, line }) {
-    if (current) current.retired = true;
-    startWaiter = null;
     sayOfLink(line);
-    const hooks = makeHooks(openFrame, status.started);
+    const hooks = makeHooks();
     current = hooks;
-    resized = () => {};
     const module = {
         web: hooks,
         arguments: openFrame > 0 ? ['--frame', String(openFrame)] : [],
         print: () => {},
         printErr: () => {},
         instantiateWasm(imports, done) {
+            status.instances += 1;
             WebAssembly.instantiate(program, imports).then((instance) => done(instance));
             return {};
         },
@@ -256,8 +293,6 @@ function startRun(program, files, { frame: openFrame, line }) {
         ],
     };
     hooks.module = module;
-    status.runs += 1;
-    runs.register(module, null);
     // eslint-disable-next-line no-undef
     createOrvanelle(module);
 }
@@ -272,13 +307,12 @@ function yieldToBrowser(then) {
     turns.port2.postMessage(null);
 }
 
-// Escape while a far link is computed stops it and opens at the start.
-let restart = () => {};
+// Escape while a far frame is computed stops it: the run goes to the start.
 window.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape' || !current?.computing) return;
-    const target = current.openFrame();
+    const target = current.computing;
     history.replaceState(null, '', window.location.pathname + window.location.search);
-    restart({ frame: 0, line: `Stopped computing frame ${target}: opening at the start.` });
+    jump(0, `Stopped computing frame ${target}: ${status.started ? 'back' : 'opening'} at the start.`);
 });
 
 // ---- files ----------------------------------------------------------------
@@ -332,10 +366,7 @@ async function main() {
         say('This browser gives this page no AudioWorklet (pages on plain http outside this ' +
             'computer get none), so the demo runs without its music.');
     }
-    setupControls({
-        start,
-        jump: (frame) => restart({ frame, line: null }),
-    });
+    setupControls({ start, jump });
     const pictures = Object.keys(pictureFiles);
     const loading = loadingLine([programFile, 'orvanelle.js', ...pictures]);
     const [program, , ...pictureBytes] = await Promise.all([
@@ -344,11 +375,13 @@ async function main() {
     ]);
     loading.finish();
     const files = pictures.map((known, i) => [known, pictureBytes[i]]);
-    restart = (opening) => startRun(program, files, opening);
-    restart(frameFromAddress());
+    startRun(program, files, frameFromAddress());
     if (saveData) onFirstStart = fetchSound;
     else fetchSound();
-    window.addEventListener('hashchange', () => restart(frameFromAddress()));
+    window.addEventListener('hashchange', () => {
+        const { frame, line } = frameFromAddress();
+        jump(frame, line);
+    });
 }
 
 main().catch((error) => {

@@ -43,7 +43,7 @@ export const status = {
     songRestart,
     songSeeks: 0,       // times the song was put back at the picture's moment
     computed: 0,        // passes computed so far toward the opening frame
-    runs: 0,            // runs of the program not yet collected
+    instances: 0,       // times the program was instantiated: once, jumps included
     notices: [],        // the lines of the notice
     songFetched: false, // the song's file has been asked for
 };

@@ -40,7 +40,7 @@ export const sound = {
     looping: true,
     broken: false,   // the song, its worklet or the player failed: silence
     joining: false,  // the worklet is being readied for a song that came late
-    seeking: false,  // a seek to the picture's moment is on its way
+    seeking: false,  // a seek is on its way
     heard: null,     // the last position report: { clock, at }, after the last seek
 };
 
@@ -84,9 +84,13 @@ export function keepSongInStep() {
     seekSong(picture, sound.context.currentTime).then(() => { status.songSeeks += 1; });
 }
 
-// Answers of the worklet, by the command they answer.
+// Answers of the worklet, by the command they answer and, for a seek, its
+// number: seeks may overlap (a jump's, a late song's), and each is waited
+// for by its own.
 const answers = new Map();
-const answer = (cmd) => new Promise((resolve) => answers.set(cmd, resolve));
+const answer = (key) => new Promise((resolve) => answers.set(key, resolve));
+let seeks = 0;    // seeks asked for, numbering them
+let seeksDue = 0; // seeks not yet answered
 
 // Loads the worklet and the song into the context once, through the gain
 // and the meter. Resolves false when the player refuses the song.
@@ -108,8 +112,9 @@ async function prepareSong() {
             status.songTime = data.seconds;
             if (!sound.seeking) sound.heard = { clock: data.clock, at: data.at };
         }
-        const resolve = answers.get(data.cmd);
-        answers.delete(data.cmd);
+        const key = data.cmd === 'sought' ? `sought ${data.id}` : data.cmd;
+        const resolve = answers.get(key);
+        answers.delete(key);
         resolve?.(data);
     };
     node.connect(sound.gain);
@@ -135,10 +140,13 @@ export async function seekSong(seconds, at = null) {
     if (!sound.node) return;
     sound.seeking = true;
     sound.heard = null;
-    const sought = answer('sought');
-    sound.node.port.postMessage({ cmd: 'seek', seconds, at });
+    const id = ++seeks;
+    seeksDue += 1;
+    const sought = answer(`sought ${id}`);
+    sound.node.port.postMessage({ cmd: 'seek', seconds, at, id });
     await sought;
-    sound.seeking = false;
+    seeksDue -= 1;
+    sound.seeking = seeksDue > 0;
 }
 
 // The volume the visitor set, unless muted.
