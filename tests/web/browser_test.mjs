@@ -15,13 +15,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync, truncateSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import { compareCanvas, frameTool, onScreen } from './page_checks.mjs';
+import { accessibilityFindings, compareCanvas, frameTool, onScreen } from './page_checks.mjs';
 import { siteFiles, startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
@@ -1069,20 +1068,15 @@ describe('player', () => {
     });
 
     test('axe-core finds nothing, before the start and after it', async () => {
-        const axe = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../node_modules/axe-core/axe.min.js'),
-                                 'utf8');
         const { page, close } = await openPage('', {}, small);
         try {
             await waitForFrame(page, 0);
-            await page.addScriptTag({ content: axe });
-            const check = () => page.evaluate(async () => (await axe.run(document)).violations.map(
-                (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-            assert.deepEqual(await check(), []);
+            assert.deepEqual(await accessibilityFindings(page), []);
             await page.click('#start');
             await page.waitForFunction(() => orvanelle.started);
             await page.mouse.move(100, 100);
             await page.keyboard.press('?');
-            assert.deepEqual(await check(), []);
+            assert.deepEqual(await accessibilityFindings(page), []);
         } finally {
             await close();
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // browsers_test.mjs - one table of what every browser must do with the
 // page, run in Chromium and Firefox ESR, each with and without a sound
-// device: the frames, the start, the keys, the jumps and the song in step.
+// device: the frames, the start, the keys, the jumps, the song in step and
+// what axe-core finds.
 //
 //   node --test tests/web/browsers_test.mjs
 //
@@ -23,7 +24,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import { compareCanvas, frameTool, screenshot } from './page_checks.mjs';
+import { accessibilityFindings, compareCanvas, frameTool, screenshot } from './page_checks.mjs';
 import { startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
@@ -142,6 +143,10 @@ for (const browser of browsers) {
                 await server?.close();
             });
 
+            test('before the start, axe-core finds nothing on the title card', async () => {
+                assert.deepEqual(await accessibilityFindings(page), []);
+            });
+
             test('before the start, → and ← show the frame tool\'s frames 10 s on and back', async () => {
                 for (const [key, frame] of [['ArrowRight', 600], ['ArrowRight', 1200], ['ArrowLeft', 600],
                                             ['Home', 0]]) {
@@ -244,6 +249,17 @@ for (const browser of browsers) {
                     const result = await compareCanvas(page, far.get(n), ...blocks, shot);
                     assert.equal(result.differing, 0, `frame ${n}: ${JSON.stringify(result.first)}`);
                 }
+            });
+
+            // Playing, with its notices (a missing device's among them) and
+            // with the keys shown.
+            test('axe-core finds nothing while it plays, nor with the keys shown', async () => {
+                assert.deepEqual(await accessibilityFindings(page), []);
+                await page.keyboard.press('?');
+                await page.waitForFunction(() => !document.getElementById('keys').hidden);
+                assert.deepEqual(await accessibilityFindings(page), []);
+                await page.keyboard.press('Escape');
+                await page.waitForFunction(() => document.getElementById('keys').hidden);
             });
 
             test('no errors or warnings on the console', () => {

@@ -6,9 +6,11 @@
 //   screenshot(page)             what the window shows now, for a check later
 //   onScreen(page, check, ...)   runs check(ImageData, ...) on a screenshot
 //   compareCanvas(page, frame, blockWidth, blockHeight[, shot])
+//   accessibilityFindings(page)  axe-core's violations on the page as it is
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { sitePath } from './site_server.mjs';
 
@@ -104,4 +106,16 @@ export async function compareCanvas(page, frame, blockWidth, blockHeight, shot =
             return { differing, first, size: [shown.width, shown.height] };
         },
         frame.toString('base64'), blockWidth, blockHeight, width);
+}
+
+// axe-core, from the lockfile's package.
+const axeSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../node_modules/axe-core/axe.min.js'),
+                               'utf8');
+
+// axe-core's violations on the page as it stands, one line each ("id:
+// the nodes"), put into the page the first time it is asked.
+export async function accessibilityFindings(page) {
+    if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ content: axeSource });
+    return page.evaluate(async () => (await axe.run(document)).violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
 }
