@@ -30,15 +30,19 @@
 //            CSS size, read from the page's first frame): "floor" puts a
 //            picture of the canvas's size into it at each animation frame,
 //            as the page puts its frames, every pixel changed, without
-//            WebAssembly or sound; "idle" puts it once and stands. With
-//            cpu, each size ends with the page's share against the
-//            floor's: what the page costs above a picture that changes
-//            whole at 60 frames a second (the page puts only the rows that
-//            changed, so it may cost less): each round plays the page and
-//            its floor back to back, and the size ends with the median
-//            over the rounds of each pair's page/floor ratio and of how
-//            much longer the page's callbacks took than the floor's (each
-//            run prints the machine's load beside it);
+//            WebAssembly or sound; "sounding" is the floor playing a
+//            quiet tone through an audio worklet at the song's rate, the
+//            least any page pays to sound as the page does (the worklet's
+//            thread, the browser's audio output and its audio service);
+//            "idle" puts it once and stands. With cpu, each size ends with
+//            the page's share against the floor's: what the page costs
+//            above a picture that changes whole at 60 frames a second (the
+//            page puts only the rows that changed, so it may cost less):
+//            each round plays the page and its floors back to back, and
+//            the size ends with the median over the rounds of each pair's
+//            page/floor ratio (and page/sounding floor) and of how much
+//            longer the page's callbacks took than the floor's (each run
+//            prints the machine's load beside it);
 //            --threads adds the busiest threads of each run;
 //   freeze   how far the song stands from the picture one second and five
 //            seconds after the page was frozen for 8 s
@@ -299,7 +303,9 @@ const siteStyle = () => /<style>[^]*?<\/style>/.exec(readFileSync(join(site, 'in
 // A bare page: the canvas laid out by the query (w, h: its size, at: its
 // CSS left, top, width and height), a picture of its size put whole at each
 // animation frame (once with still=1), every pixel changed from the last:
-// two pictures taken in turn, made beforehand.
+// two pictures taken in turn, made beforehand. With sound=1 a click starts
+// a tone from an audio worklet, through a gain into the output, as the
+// page's song goes.
 function barePage() {
     return `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
@@ -328,6 +334,26 @@ function draw() {
     if (query.get('still') !== '1') requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
+const tone = \`registerProcessor('tone', class extends AudioWorkletProcessor {
+    constructor() { super(); this.phase = 0; }
+    process(inputs, outputs) {
+        for (const channel of outputs[0])
+            for (let i = 0; i < channel.length; ++i) channel[i] = 0.01 * Math.sin(this.phase + i * 0.0626);
+        this.phase += outputs[0][0].length * 0.0626;
+        return true;
+    }
+});\`;
+if (query.get('sound') === '1') {
+    addEventListener('click', async () => {
+        const context = new AudioContext({ sampleRate: 44100 });
+        await context.audioWorklet.addModule(URL.createObjectURL(new Blob([tone], { type: 'text/javascript' })));
+        const gain = context.createGain();
+        new AudioWorkletNode(context, 'tone', { outputChannelCount: [2] }).connect(gain);
+        gain.connect(context.destination);
+        await context.resume();
+        bare.sounding = context.state === 'running';
+    }, { once: true });
+}
 </script></body></html>
 `;
 }
@@ -404,12 +430,19 @@ async function playPage(url, view) {
     return { share: r.share, callbacks: mean };
 }
 
-async function playBare(url, view, layout, still) {
-    const r = await measure(`${url}bench/bare.html?${layout}${still ? '&still=1' : ''}`, view,
-                            (page) => page.waitForFunction(() => window.bare?.frames > 0),
-                            () => bare.frames);
+// kind: 'floor', 'sounding' or 'idle', as above.
+async function playBare(url, view, layout, kind) {
+    const still = kind === 'idle';
+    const query = `${layout}${still ? '&still=1' : ''}${kind === 'sounding' ? '&sound=1' : ''}`;
+    const r = await measure(`${url}bench/bare.html?${query}`, view, async (page) => {
+        await page.waitForFunction(() => window.bare?.frames > 0);
+        if (kind !== 'sounding') return;
+        await clickMiddle(page, view);
+        await page.waitForFunction(() => bare.sounding !== undefined);
+        if (!(await page.evaluate(() => bare.sounding))) throw new Error('the sounding floor\'s sound did not start');
+    }, () => bare.frames);
     const mean = r.times.reduce((s, t) => s + t, 0) / Math.max(1, r.times.length);
-    console.log(`${still ? 'idle' : 'floor'} ${r.wall.toFixed(1)} s at ${view.name}: ` +
+    console.log(`${kind} ${r.wall.toFixed(1)} s at ${view.name}: ` +
                 `${r.share.toFixed(1)}% of one core for the browser (${byKind(r.kinds)}), ` +
                 `${r.rate.toFixed(2)} frames a second` +
                 `${still ? '' : `, animation-frame callbacks ${mean.toFixed(2)} ms`}, canvas ${r.canvas}, ` +
@@ -439,23 +472,26 @@ const range = (values) => {
 async function cpu(url) {
     for (const view of views.filter((v, i) => sizes.includes(i + 1))) {
         const layout = parts.has('floor') ? await canvasLayout(url, view) : null;
-        const runs = { page: [], floor: [], idle: [] };
+        const runs = { page: [], floor: [], sounding: [], idle: [] };
         for (let round = 0; round < rounds; ++round) {
             if (parts.has('cpu')) runs.page.push(await playPage(url, view));
             if (!layout) continue;
-            runs.floor.push(await playBare(url, view, layout, false));
-            runs.idle.push(await playBare(url, view, layout, true));
+            for (const kind of ['floor', 'sounding', 'idle']) runs[kind].push(await playBare(url, view, layout, kind));
         }
         const shares = (list) => list.map((r) => r.share);
         if (rounds > 1 && runs.page.length) console.log(`  page over ${rounds} rounds: ${range(shares(runs.page))}%`);
         if (!layout || !runs.page.length) continue;
         const above = runs.page.map((r, i) => r.share - runs.floor[i].share);
         const ratios = runs.page.map((r, i) => r.share / runs.floor[i].share);
+        const soundRatios = runs.page.map((r, i) => r.share / runs.sounding[i].share);
         const later = runs.page.map((r, i) => r.callbacks - runs.floor[i].callbacks);
+        const list = (values) => values.map((r) => r.toFixed(2)).join(', ');
         console.log(`  ${view.name}: the page ${range(shares(runs.page))}%, the floor ${range(shares(runs.floor))}%, ` +
-                    `idle ${range(shares(runs.idle))}%: the page ${range(above)} points above the floor`);
+                    `sounding ${range(shares(runs.sounding))}%, idle ${range(shares(runs.idle))}%: ` +
+                    `the page ${range(above)} points above the floor`);
         console.log(`  ${view.name}, median of ${rounds} pairs: page/floor ${median(ratios).toFixed(2)} ` +
-                    `(${ratios.map((r) => r.toFixed(2)).join(', ')}), callbacks ` +
+                    `(${list(ratios)}), page/sounding floor ${median(soundRatios).toFixed(2)} ` +
+                    `(${list(soundRatios)}), callbacks ` +
                     `${median(later).toFixed(2)} ms beyond the floor's ` +
                     `(${later.map((d) => d.toFixed(2)).join(', ')})`);
     }
