@@ -127,7 +127,11 @@ test('on a full disk the run fails saying so, and the old site stays', (t) => {
     mkdirSync(top);
     const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
     const place = join(top, 'site');
+    // The namespace's mounts made private first, so that the tmpfs stays
+    // in it; where the root is no mount point (a bare chroot) that fails,
+    // and so does the test's disk.
     const script = [
+        `${quote(mount)} --make-rprivate / || exit 125`,
         `${quote(mount)} -t tmpfs -o size=1m tmpfs ${quote(top)} || exit 125`,
         `mkdir ${quote(place)} && printf 'the old page' >${quote(join(place, 'index.html'))}`,
         `${[process.execPath, ...makerArguments(place)].map(quote).join(' ')} 2>${quote(`${top}.said`)}`,
@@ -136,7 +140,7 @@ test('on a full disk the run fails saying so, and the old site stays', (t) => {
         `cat ${quote(join(place, 'index.html'))} >${quote(`${top}.page`)}`,
         'exit $status',
     ].join('\n');
-    const run = spawnSync(unshare, ['-m', '--propagation', 'private', 'sh', '-c', script],
+    const run = spawnSync(unshare, ['-m', '--propagation', 'unchanged', 'sh', '-c', script],
                           { encoding: 'utf8' });
     if (run.error || run.status === 125) {
         t.skip(`no small disk here: ${run.error?.message ?? run.stderr.trim()}`);
