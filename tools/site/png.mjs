@@ -4,13 +4,14 @@
 //   encodePng(rgba, width, height) -> Buffer
 //
 // Writes 8-bit RGB (the alpha of a frame is always opaque, so it is left
-// out), each row filtered by the PNG filter that gives the fewest bytes
-// after the fact's cheapest estimate (the sum of the filtered bytes as
-// signed values), then deflated at zlib's highest level. Only Node's own
+// out), each row under the PNG filter whose filtered bytes, taken as
+// signed values, have the smallest sum (the usual cheap guess at which
+// deflates best), then deflated at zlib's highest level. Only Node's own
 // zlib is used: the site maker needs nothing beyond what builds the site.
 import { deflateSync } from 'node:zlib';
 
-// CRC-32 of the PNG specification (polynomial 0xEDB88320), by a table.
+// The CRC-32 every PNG chunk ends with (reflected polynomial 0xEDB88320),
+// by a table: Debian 12's Node 18 has no zlib.crc32 yet.
 const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -32,7 +33,8 @@ function chunk(type, data) {
     return Buffer.concat([head, data, tail]);
 }
 
-// The Paeth predictor of the PNG specification.
+// PNG's filter 4: whichever of left, up and upper left is nearest to
+// left + up - upper left, ties going in that order.
 function paeth(a, b, c) {
     const p = a + b - c;
     const pa = Math.abs(p - a);
