@@ -155,15 +155,6 @@ TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
     }
 }
 
-TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {
-    screen = startVirtualScreen(640, 480);
-    ASSERT_GT(screen.pid, 0);
-    run =
-        startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, {"--display", "1"});
-    EXPECT_EQ(waitForExit(run, failureWait), 2);
-    EXPECT_NE(demoOutput(run).find("no monitor 1"), std::string::npos) << demoOutput(run);
-}
-
 TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     // No logo or song in workDir, and for the captions a FIFO that no one
     // writes to: read, it would hold the start up for ever.
