@@ -170,8 +170,9 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     EXPECT_EQ(said.find("panorama"), std::string::npos) << "the panorama was whole:\n" << said;
 }
 
-// A song it will not read says why: too big, or not to be read by this
-// user, rather than a bare "not a whole XM module".
+// A song it will not read says why, here one too big, rather than a bare
+// "not a whole XM module" (one this user may not read is
+// tests/audio/song_file_posix_test.cpp's).
 TEST_F(DemoTest, VerboseSaysWhyTheSongIsNotUsed) {
     writePanorama();
     const fs::path song = workDir / "music" / "music.xm";
