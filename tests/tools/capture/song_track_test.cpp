@@ -14,6 +14,7 @@
 #include "system_files.h"
 #include "temp_dir.h"
 #include "test_module.h"
+#include "track_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -49,10 +50,7 @@ struct SongTrack : ::testing::Test {
     void SetUp() override { writeBytes(song, makeTestModule()); }
     // The track of those frames, published at `to` when it was written.
     bool writeTrack(const fs::path &from, int first, int count, const fs::path &to) {
-        OutputFile file;
-        return file.create(to, &error) &&
-               writeSongTrack(from.string().c_str(), first, count, &file, &error) &&
-               file.publish(&error);
+        return writeTrackFile(from, first, count, to, &error);
     }
     // The same, published as track.raw.
     bool writeTrack(const fs::path &from, int first, int count) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include "song_track.h"
 #include "temp_dir.h"
 #include "test_module.h"
+#include "track_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -174,15 +174,10 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
 TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1").status, 0);
     const auto sound = decodedSound(dir.path / "out/clip.mp4");
-    OutputFile trackFile;
     std::string error;
-    ASSERT_TRUE(trackFile.create(dir.path / "track.raw", &error) &&
-                writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, &trackFile, &error) &&
-                trackFile.publish(&error))
+    ASSERT_TRUE(writeTrackFile(dir.path / "music/music.xm", 0, 60, dir.path / "track.raw", &error))
         << error;
-    const std::string bytes = readFile(dir.path / "track.raw");
-    std::vector<float> track(bytes.size() / sizeof(float));
-    std::memcpy(track.data(), bytes.data(), bytes.size());
+    const std::vector<float> track = readFloats(dir.path / "track.raw");
     ASSERT_GE(sound.size(), track.size() - 2 * 1024);
 
     // The song's note starts at its first sample: a delay (the encoder's
