@@ -154,13 +154,15 @@ TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
 }
 
 TEST_F(VideoCli, ShowsProgressOnATerminal) {
+    if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
     // script(1) gives the tool a terminal and copies what it shows to a file;
     // it reads its own input from /dev/null, as a test may have none.
     const fs::path shown = dir.path / "shown.txt";
-    const int status = runCommand(
-        "cd '" + dir.path.string() + "' && script -qec \"" + programWords(CAPTURE_BINARY) +
-        " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" + shown.string() +
-        "' 2>&1");
+    const int status =
+        runCommand("cd '" + dir.path.string() + "' && '" SCRIPT_PROGRAM "' -qec \"" +
+                   programWords(CAPTURE_BINARY) +
+                   " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" +
+                   shown.string() + "' 2>&1");
     ASSERT_EQ(status, 0) << readFile(shown);
     const std::string text = readFile(shown);
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
