@@ -50,6 +50,30 @@ function whole(place) {
 // Resolves to how the child ended: { status, signal }.
 const ended = (child) => new Promise((resolve) => child.on('exit', (status, signal) => resolve({ status, signal })));
 
+// The project's one convention: a bad command line is status 2 and one
+// line "PROGRAM: error: WHAT", before any work: not even SITE's folder.
+test('a bad command line is one line and status 2, before any work', () => {
+    const place = join(work, 'refused', 'site');
+    const cases = [
+        ['no folders', []],
+        ['two folders', [root, build]],
+        ['four folders', [root, build, place, place]],
+        ['an unknown option', [root, build, place, '--fast']],
+        ['--simd without its folder', [root, build, place, '--simd']],
+        ['--address without its address', [root, build, place, '--address']],
+        ['an empty --address', [root, build, place, '--address', '']],
+        ['an --address that is no http one', [root, build, place, '--address', 'javascript:alert(1)']],
+        ['an --address with a space', [root, build, place, '--address', 'https://example.org/a b/']],
+    ];
+    for (const [name, args] of cases) {
+        const run = spawnSync(process.execPath, [maker, ...args], { encoding: 'utf8', timeout: 30_000 });
+        assert.equal(run.status, 2, `${name}: ${run.stderr}`);
+        assert.equal(run.stdout, '', name);
+        assert.match(run.stderr, /^make-site\.mjs: error: [^\n]+; usage: node make-site\.mjs ROOT [^\n]+\n$/, name);
+        assert.ok(!existsSync(join(work, 'refused')), `${name}: work began`);
+    }
+});
+
 test('a site made over an old one replaces it whole, and nothing is left beside it', () => {
     const top = oldSite('over');
     const run = spawnSync(process.execPath, makerArguments(join(top, 'site')), { encoding: 'utf8' });

@@ -224,6 +224,8 @@ describe('command line', () => {
                 assert.equal(run.stdout, '');
                 assert.equal(run.stderr.trimEnd().split('\n').length, 1, run.stderr);
                 assert.match(run.stderr, /1 to 65535/);
+                if (command[0] === process.execPath)
+                    assert.match(run.stderr, /^serve\.mjs: error: --port takes /, run.stderr);
             }
         }
     });
@@ -234,8 +236,10 @@ describe('command line', () => {
         const full = openSync('/dev/full', 'w');
         try {
             for (const [name, args, stdout, status, says] of [
-                ['an unknown option', [site, '--fast'], 'pipe', 2, /^usage: node serve\.mjs/],
-                ['no site folder', [], 'pipe', 2, /^usage: node serve\.mjs/],
+                ['an unknown option', [site, '--fast'], 'pipe', 2, /^serve\.mjs: error: no option --fast; usage: /],
+                ['no site folder', [], 'pipe', 2, /^serve\.mjs: error: no SITE folder; usage: /],
+                ['two site folders', [site, work], 'pipe', 2, /^serve\.mjs: error: one SITE folder/],
+                ['--host without its name', [site, '--host'], 'pipe', 2, /^serve\.mjs: error: --host needs/],
                 ['a site that is not there', [join(work, 'none')], 'pipe', 1, /no site folder/],
                 ['--help', ['--help'], 'pipe', 0, /^$/],
                 ['--help into a full output', ['--help'], full, 1,
