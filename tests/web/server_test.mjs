@@ -55,6 +55,7 @@ before(async () => {
     writeFileSync(join(site, 'orvanelle.0123456789ab.wasm'), Buffer.from([0, 97, 115, 109, 1, 0, 0, 0]));
     writeFileSync(join(site, 'data/icons/orvanelle-48.png'), Buffer.from([137, 80, 78, 71]));
     writeFileSync(join(site, '.hidden'), 'not for visitors');
+    writeFileSync(join(site, 'nothing.txt'), '');
     writeFileSync(secret, 'outside the site');
     symlinkSync(secret, join(site, 'leak.txt'));
     symlinkSync(work, join(site, 'up'));
@@ -116,7 +117,8 @@ describe('serving', () => {
     // takes: the song of a hosted page, a video, a download resumed.
     test('Range: one range is 206 of the plain bytes, past the end 416, the rest the whole file', async () => {
         const size = script.length;
-        const whole = Buffer.from(script);
+        // The rows are of the page unless they name the empty file.
+        const files = { page: [Buffer.from(script), '/page.0123456789ab.js'], empty: [Buffer.alloc(0), '/nothing.txt'] };
         const cases = [
             ['bytes=0-9', 206, 0, 9],
             ['bytes=10-', 206, 10, size - 1],
@@ -130,18 +132,22 @@ describe('serving', () => {
             ['bytes=9-3', 200],
             ['bytes=abc', 200],
             ['lines=0-9', 200],
+            // An empty file has no bytes to give, from the start or the end.
+            ['bytes=0-', 416, null, null, 'empty'],
+            ['bytes=-5', 416, null, null, 'empty'],
         ];
-        for (const [range, status, start, end] of cases) {
-            const answer = await get('/page.0123456789ab.js', { Range: range, 'Accept-Encoding': 'br, gzip' });
+        for (const [range, status, start, end, file = 'page'] of cases) {
+            const [whole, path] = files[file];
+            const answer = await get(path, { Range: range, 'Accept-Encoding': 'br, gzip' });
             assert.equal(answer.status, status, range);
             assert.equal(answer.headers['accept-ranges'], 'bytes', range);
             if (status === 206) {
-                assert.equal(answer.headers['content-range'], `bytes ${start}-${end}/${size}`, range);
+                assert.equal(answer.headers['content-range'], `bytes ${start}-${end}/${whole.length}`, range);
                 assert.equal(answer.headers['content-encoding'], undefined, `${range}: the plain bytes`);
                 assert.equal(Number(answer.headers['content-length']), end - start + 1, range);
                 assert.ok(answer.body.equals(whole.subarray(start, end + 1)), range);
             } else if (status === 416) {
-                assert.equal(answer.headers['content-range'], `bytes */${size}`, range);
+                assert.equal(answer.headers['content-range'], `bytes */${whole.length}`, range);
                 assert.equal(answer.body.length, 0, range);
             } else {
                 // Not honoured: the whole file, in the coding the browser takes.

@@ -35,12 +35,12 @@
 //    number of clients (at most 1024 connections at once).
 //  - Range: one range of bytes (bytes=A-B, bytes=A-, bytes=-N) of the
 //    file's own bytes, uncompressed, is answered with 206 and its
-//    Content-Range; a range that starts past the end with 416 and
-//    Content-Range: bytes */SIZE. Several ranges, or a Range that does not
-//    parse, get the whole file, as HTTP allows. If-Range with the file's
-//    ETag (or its Last-Modified date) asks for the range only while the file
-//    is still that one; otherwise the whole file comes. Every answer says
-//    Accept-Ranges: bytes.
+//    Content-Range; a range that starts past the end (on an empty file,
+//    bytes=-N too) with 416 and Content-Range: bytes */SIZE. Several
+//    ranges, or a Range that does not parse, get the whole file, as HTTP
+//    allows. If-Range with the file's ETag (or its Last-Modified date)
+//    asks for the range only while the file is still that one; otherwise
+//    the whole file comes. Every answer says Accept-Ranges: bytes.
 //
 // serveSite(folder, { port, host, hook, sent }) is the same server for
 // scripts and tests: it resolves to { url, port, close() } once listening.
@@ -120,14 +120,15 @@ const mostConnections = 1024;
 
 // The one range of bytes a Range header asks of a file of size bytes:
 // { start, end } (end inclusive); 'unsatisfiable' for a range past the
-// end; null when there is none to honour (no header, several ranges, a
-// form that does not parse), and then the whole file is sent.
+// end or of no bytes (bytes=-0, the last N of an empty file); null when
+// there is none to honour (no header, several ranges, a form that does
+// not parse), and then the whole file is sent.
 export function requestedRange(header, size) {
     const form = /^bytes=(\d*)-(\d*)$/.exec((header ?? '').trim());
     if (!form || (form[1] === '' && form[2] === '')) return null;
     if (form[1] === '') {
         const suffix = Number(form[2]);
-        if (suffix === 0) return 'unsatisfiable';
+        if (suffix === 0 || size === 0) return 'unsatisfiable';
         return { start: Math.max(0, size - suffix), end: size - 1 };
     }
     const start = Number(form[1]);
