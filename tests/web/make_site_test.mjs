@@ -139,22 +139,23 @@ test('a run that fails leaves the old site and nothing beside it', () => {
 });
 
 // A tmpfs of 1 MB, mounted in a mount namespace of the run's own, holds the
-// old site and not the new one (5 MB).
+// old site and not the new one (5 MB). Root makes a plain one; anyone else
+// one inside a user namespace with this user as its root (unshare -r),
+// where a tmpfs may be mounted too. It skips, saying why, where neither is
+// allowed.
 test('on a full disk the run fails saying so, and the old site stays', (t) => {
-    if (process.getuid?.() !== 0) {
-        t.skip('mounting a small disk (unshare -m) needs root, as CI runs');
-        return;
-    }
     const unshare = process.env.UNSHARE || 'unshare';
     const mount = process.env.MOUNT || 'mount';
     const top = join(work, 'full');
     mkdirSync(top);
     const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
     const place = join(top, 'site');
+    const inside = `${top}.inside`;
     // The namespace's mounts made private first, so that the tmpfs stays
     // in it; where the root is no mount point (a bare chroot) that fails,
     // and so does the test's disk.
     const script = [
+        `: >${quote(inside)}`,
         `${quote(mount)} --make-rprivate / || exit 125`,
         `${quote(mount)} -t tmpfs -o size=1m tmpfs ${quote(top)} || exit 125`,
         `mkdir ${quote(place)} && printf 'the old page' >${quote(join(place, 'index.html'))}`,
@@ -164,9 +165,11 @@ test('on a full disk the run fails saying so, and the old site stays', (t) => {
         `cat ${quote(join(place, 'index.html'))} >${quote(`${top}.page`)}`,
         'exit $status',
     ].join('\n');
-    const run = spawnSync(unshare, ['-m', '--propagation', 'unchanged', 'sh', '-c', script],
+    const asUser = process.getuid?.() === 0 ? [] : ['-r'];
+    const run = spawnSync(unshare, [...asUser, '-m', '--propagation', 'unchanged', 'sh', '-c', script],
                           { encoding: 'utf8' });
-    if (run.error || run.status === 125) {
+    // Without the marker unshare itself failed: no namespace for this user.
+    if (run.error || !existsSync(inside) || run.status === 125) {
         t.skip(`no small disk here: ${run.error?.message ?? run.stderr.trim()}`);
         return;
     }
