@@ -21,10 +21,8 @@
 // song with it, and to jump, which the loop does between two frames
 // (jumpAsked), telling the display the frame it landed on.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "audio/mix_format.h"
 #include "audio/song_file.h"
@@ -198,10 +196,10 @@ int main(int argc, char **argv) {
         // The help or the version not written whole (a full disk, a closed
         // pipe, a shortcut's run with no console) is work that failed, and
         // says so as every failure does.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (const std::string trouble = outputTrouble(stdout); !trouble.empty()) {
             char line[256];
             std::snprintf(line, sizeof line, "cannot write to standard output: %s",
-                          std::strerror(errno));
+                          trouble.c_str());
             alertFatal(line);
             return 1;
         }

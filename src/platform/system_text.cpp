@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// system_text.cpp - printText over each system's writeText; see system_text.h.
+// system_text.cpp - printText over each system's writeText, and the reason
+// a stream's output was lost; see system_text.h.
 #include "platform/system_text.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 void printText(std::FILE *stream, const char *format, ...) {
     // Messages of a line or two fit without the heap.
@@ -22,4 +25,9 @@ void printText(std::FILE *stream, const char *format, ...) {
         writeText(stream, text);
     }
     va_end(again);
+}
+
+std::string outputTrouble(std::FILE *stream) {
+    if (std::fflush(stream) == 0 && !std::ferror(stream)) return {};
+    return std::strerror(errno ? errno : EIO);
 }

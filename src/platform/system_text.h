@@ -50,6 +50,12 @@ std::FILE *openFile(const std::filesystem::path &path, const char *mode);
 // its bytes anywhere else. What was written to stream before comes first.
 void writeText(std::FILE *stream, std::string_view text);
 
+// Flushes stream. Empty when everything written to it has reached the
+// system; else why not, in the system's words (strerror, copied: the C
+// library may reuse its buffer), with EIO's where the C library marked the
+// stream failed and left errno unset.
+std::string outputTrouble(std::FILE *stream);
+
 // The format checks of the C library's own printf: mingw-w64's takes C99's
 // formats (%zu) where the system's would not.
 #ifdef __MINGW_PRINTF_FORMAT

@@ -6,8 +6,10 @@
 // console are the end-to-end tests' (tests/windows/).
 #include "platform/system_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,37 @@ TEST(SystemText, PrintTextWritesTheWholeMessageInOrder) {
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(readAll(in), "first short: 42 Zoë|[" + longName + "]");
     std::fclose(in);
+}
+
+// The reason a stream's output was lost: the system's words where it gave
+// them; the C library's mark alone (here a write to a stream opened for
+// reading, with errno cleared after it) still names a cause, never
+// "Success".
+TEST(SystemText, OutputTroubleNamesWhyOutputWasLost) {
+    TempDir scratch;
+    const std::filesystem::path path = scratch.path / "out.txt";
+    std::FILE *whole = openFile(path, "wb");
+    ASSERT_NE(whole, nullptr);
+    writeText(whole, "all of it\n");
+    EXPECT_EQ(outputTrouble(whole), "");
+    std::fclose(whole);
+
+    std::FILE *reading = openFile(path, "rb");
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(std::fputc('x', reading), EOF);
+    errno = 0;
+    const std::string trouble = outputTrouble(reading);
+    EXPECT_NE(trouble, std::strerror(0));
+    EXPECT_EQ(trouble, std::strerror(EIO));
+    std::fclose(reading);
+
+#ifndef _WIN32
+    std::FILE *full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    std::fputs("lost", full);
+    EXPECT_EQ(outputTrouble(full), std::strerror(ENOSPC));
+    std::fclose(full);
+#endif
 }
 
 } // namespace

@@ -11,9 +11,7 @@
 // (finishOutput).
 #pragma once
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -29,9 +27,10 @@ constexpr int badUsage = 2;
 // status, or failed with one line on standard error when what the program
 // printed on standard output has not all been written.
 inline int finishOutput(const std::string &program, int status) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const std::string trouble = outputTrouble(stdout);
+    if (trouble.empty()) return status;
     printText(stderr, "%s: cannot write to standard output: %s\n", program.c_str(),
-              std::strerror(errno ? errno : EIO));
+              trouble.c_str());
     return exitStatus::failed;
 }
 
