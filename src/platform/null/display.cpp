@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // display.cpp - the display layer in memory; see display.h.
 //
-// The null platform's display shows frames nowhere: ptc_update copies each
-// one into memory, paces nothing and reads no keys, so the demo's own main
+// The null platform's display shows frames nowhere: ptc_update keeps none
+// of them, paces nothing and reads no keys, so the demo's own main
 // runs as fast as it can with no desktop. There is one monitor; nothing is
 // ever printed. The environment steers it, for tests:
 //   ORVANELLE_NULL_FRAMES=N   after the Nth frame the process ends with
@@ -15,17 +15,16 @@
 // Without them it runs for ever and writes nothing.
 #include "platform/display.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
 void (*exitStep)() = nullptr;
 bool open = false;
-std::vector<std::uint32_t> shown; // the last frame, in the memory it is drawn into
-long long framesLeft = -1;        // -1: no end
+std::size_t pixels = 0;    // a frame's, from ptc_open
+long long framesLeft = -1; // -1: no end
 std::FILE *out = nullptr;
 
 // Closes what ptc_open opened, runs the exit step and ends the process.
@@ -55,7 +54,7 @@ bool displayMonitorMissing() {
 
 int ptc_open(const char *, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
-    shown.assign(std::size_t(width) * std::size_t(height), 0);
+    pixels = std::size_t(width) * std::size_t(height);
     if (const char *frames = std::getenv("ORVANELLE_NULL_FRAMES")) framesLeft = std::atoll(frames);
     if (const char *path = std::getenv("ORVANELLE_NULL_OUT")) {
         out = std::fopen(path, "wb");
@@ -67,8 +66,7 @@ int ptc_open(const char *, int width, int height) {
 
 int ptc_update(const std::uint32_t *buffer) {
     if (!open) return 0;
-    std::memcpy(shown.data(), buffer, shown.size() * sizeof *buffer);
-    if (out && std::fwrite(shown.data(), sizeof *buffer, shown.size(), out) != shown.size()) end(1);
+    if (out && std::fwrite(buffer, sizeof *buffer, pixels, out) != pixels) end(1);
     if (framesLeft > 0 && --framesLeft == 0) end(0);
     return 1;
 }
