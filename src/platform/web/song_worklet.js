@@ -121,9 +121,16 @@ class SongProcessor extends AudioWorkletProcessor {
                 if (this.decoded === 0) break;
             }
             const frames = Math.min(left.length - done, this.decoded - this.served);
-            const from = this.served;
-            left.set(lib.HEAPF32.subarray((this.left >> 2) + from, (this.left >> 2) + from + frames), done);
-            right.set(lib.HEAPF32.subarray((this.right >> 2) + from, (this.right >> 2) + from + frames), done);
+            // Copied by index: a view of the heap per render quantum would
+            // be garbage on the audio thread hundreds of times a second.
+            // The heap is taken after the read, which may have grown it.
+            const heap = lib.HEAPF32;
+            const fromLeft = (this.left >> 2) + this.served;
+            const fromRight = (this.right >> 2) + this.served;
+            for (let i = 0; i < frames; ++i) {
+                left[done + i] = heap[fromLeft + i];
+                right[done + i] = heap[fromRight + i];
+            }
             this.served += frames;
             done += frames;
         }
