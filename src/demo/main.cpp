@@ -176,11 +176,8 @@ void reportSound(const std::string &path, bool muted, bool device) {
     else if (!device)
         printText(stderr, "orvanelle: no sound device could be opened; the demo is silent\n");
     if (handle) return;
-    const std::string trouble = songFileTrouble(path.c_str());
-    if (trouble == songFileMissing)
-        printText(stderr, "orvanelle: song not used: no file %s\n", path.c_str());
-    else
-        printText(stderr, "orvanelle: song not used: %s %s\n", path.c_str(), trouble.c_str());
+    printText(stderr, "orvanelle: song not used: %s %s\n", path.c_str(),
+              songFileTrouble(path.c_str()).c_str());
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     ASSERT_EQ(::mkfifo((workDir / "data" / "texts.dat").c_str(), 0600), 0);
     std::string said;
     ASSERT_NO_FATAL_FAILURE(lookAndLeave({"--verbose", "--mute"}, &said));
-    for (const char *line : {"muted", "song not used: no file music/music.xm",
+    for (const char *line : {"muted", "song not used: music/music.xm does not exist",
                              "logo not used: no readable file data/logo.dat",
                              "captions not used: data/texts.dat is a FIFO, not a regular file",
                              "display: full screen on monitor 0, 1600x1200, renderer surface"})
