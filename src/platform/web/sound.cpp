@@ -19,8 +19,7 @@
 // Decoding happens in the worklet, outside this program: mixSong is not
 // provided on the web. Pausing and muting are the page's own (its keys act
 // on the player directly): FMUSIC_SetPaused and FMUSIC_SetMasterVolume
-// check their arguments as natively and keep the state on the song, which
-// nothing on the page reads yet.
+// only check their arguments as natively.
 #include "platform/sound.h"
 
 #include <cmath>
@@ -35,9 +34,6 @@
 
 struct FMUSIC_MODULE {
     bool looping = false;
-    bool paused = false;
-    int volume = fullVolume;
-    bool coming = false; // on its way to the page
 };
 
 namespace {
@@ -48,7 +44,7 @@ constexpr double songComing = -1;
 bool device = false;
 // The song the page plays, or will once it has come.
 FMUSIC_MODULE *playing = nullptr;
-// The one song still to come; the demo loads one.
+// The one song still on its way to the page; the demo loads one.
 FMUSIC_MODULE *coming = nullptr;
 
 // Whether the page's song, in, is one to play: the native loader's cap and
@@ -80,7 +76,6 @@ FMUSIC_MODULE *FMUSIC_LoadSong(const char *path) {
     const double size = orvanelle_song_size();
     if (size == songComing) {
         coming = new FMUSIC_MODULE;
-        coming->coming = true;
         return coming;
     }
     if (!pageSongPlays(size)) return nullptr;
@@ -94,7 +89,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int orvanelle_song_arrived() {
     if (!coming) return -1;
     FMUSIC_MODULE *song = coming;
     coming = nullptr;
-    song->coming = false;
     if (!pageSongPlays(orvanelle_song_size())) {
         // Silence from now on, as a song that never loaded is.
         if (song == playing) playing = nullptr;
@@ -107,20 +101,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int orvanelle_song_arrived() {
 signed char FMUSIC_SetLooping(FMUSIC_MODULE *song, signed char looping) {
     if (!song) return 0;
     song->looping = looping != 0;
-    if (song == playing && !song->coming) orvanelle_song_looping(song->looping);
+    if (song == playing && song != coming) orvanelle_song_looping(song->looping);
     return 1;
 }
 
 signed char FMUSIC_SetTime(FMUSIC_MODULE *song, double seconds) {
     if (!song || !std::isfinite(seconds) || seconds < 0) return 0;
-    if (song == playing && !song->coming) orvanelle_song_seek(seconds);
+    if (song == playing && song != coming) orvanelle_song_seek(seconds);
     return 1;
 }
 
 signed char FMUSIC_PlaySong(FMUSIC_MODULE *song) {
     if (!song || !device) return 0;
     playing = song;
-    if (!song->coming) orvanelle_song_play(song->looping);
+    if (song != coming) orvanelle_song_play(song->looping);
     return 1;
 }
 
@@ -136,14 +130,10 @@ signed char FMUSIC_FreeSong(FMUSIC_MODULE *song) {
 }
 
 // The page's controls, not these, pause and mute what it plays (see above).
-signed char FMUSIC_SetPaused(FMUSIC_MODULE *song, signed char paused) {
-    if (!song) return 0;
-    song->paused = paused != 0;
-    return 1;
+signed char FMUSIC_SetPaused(FMUSIC_MODULE *song, signed char) {
+    return song ? 1 : 0;
 }
 
 signed char FMUSIC_SetMasterVolume(FMUSIC_MODULE *song, int volume) {
-    if (!song || volume < 0 || volume > fullVolume) return 0;
-    song->volume = volume;
-    return 1;
+    return song && volume >= 0 && volume <= fullVolume ? 1 : 0;
 }
