@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // display.cpp - the display layer on a web page's canvas; see display.h.
 //
-// The page (page.js) owns the canvas and the sound; this file keeps the
-// timeline's rules. Shown frames follow the same rule as natively, the 60 Hz
-// grid of pacer.h: a pass only on the first animation frame at or after its
-// deadline (less 2 ms for the jitter of the frames' timestamps), never
-// further ahead, whatever rate the display runs at. The
-// calls that wait (the next animation frame, the start gesture) yield to the
-// browser through Asyncify, so main's loop stays the endless loop it is.
+// The page owns the canvas (page/picture.js) and the sound (page/sound.js);
+// this file keeps the timeline's rules. Shown frames follow the same rule
+// as natively, the 60 Hz grid of pacer.h: a pass only on the first
+// animation frame at or after its deadline (less 2 ms for the jitter of the
+// frames' timestamps), never further ahead, whatever rate the display runs
+// at. The calls that wait (the next animation frame, the start gesture)
+// yield to the browser through Asyncify, so main's loop stays the endless
+// loop it is.
 //
 // The page may open at any frame: it hands main --frame N, main computes
 // the passes before it without drawing, in chunks between which ptc_poll
@@ -51,8 +52,9 @@ namespace {
 // much later is shown on that frame, so that timestamps that jitter by a
 // fraction of a millisecond around a 60 Hz deadline do not skip a frame.
 constexpr std::int64_t tickTolerance = 2'000'000; // ns
-// How long the passes before the opening frame run between two yields to
-// the browser: the page answers well within 50 ms.
+// How long the passes computed without drawing (toward the opening frame
+// or a far jump's) run between two yields to the browser: the page answers
+// well within 50 ms.
 constexpr double computingSlice = 20; // ms
 
 int frameWidth = 0;
@@ -195,7 +197,7 @@ void chooseDisplay(const DisplayChoice &) {}
 // The page's display never ends the process, so it has no step to run.
 void setDisplayExitStep(void (*)()) {}
 
-// The page's keys and controls (page.js) pause and mute its player itself;
+// The page's keys and controls (page/controls.js) pause and mute its player itself;
 // of the program's controls only jumped is called, with the page's jumps.
 void setDisplayControls(const DisplayControls &chosen) {
     controls = chosen;

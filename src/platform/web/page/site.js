@@ -31,7 +31,7 @@ export const firstPassFrames = songLength ? songLength * framesPerSecond : null;
 // The page's state, for tests and the curious (window.orvanelle).
 export const status = {
     frame: -1,          // last frame drawn
-    opening: -1,        // the frame the current run opened at
+    opening: -1,        // the frame the run opened at, then the one each jump landed on
     started: false,     // the first start has come
     paused: false,      // the visitor holds the timeline
     muted: false,
@@ -42,7 +42,7 @@ export const status = {
     songLength,
     songRestart,
     songSeeks: 0,       // times the song was put back at the picture's moment
-    computed: 0,        // passes computed so far toward the opening frame
+    computed: 0,        // passes computed so far toward the opening frame or a far jump's
     instances: 0,       // times the program was instantiated: once, jumps included
     notices: [],        // the lines of the notice
     songFetched: false, // the song's file has been asked for
