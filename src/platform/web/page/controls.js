@@ -94,6 +94,12 @@ async function share() {
 
 const jumpBy = (frames) => actions.jump(Math.min(lastOpenFrame, Math.max(0, status.frame + frames)));
 
+// Whether the bar is away (its class) and whether it holds the focus, which
+// keeps it seen all the same (index.html's #controls.away:not(:focus-within)):
+// kept here so that a frame asks the document nothing while the bar is away.
+let barAway = true;
+let barFocused = false;
+
 let controlsTimer = 0;
 export function updateWatching() {
     const away = bar.classList.contains('away');
@@ -103,11 +109,13 @@ export function updateWatching() {
 function hideControls() {
     clearTimeout(controlsTimer);
     bar.classList.add('away');
+    barAway = true;
     updateWatching();
 }
 
 function showControls(linger = controlsLinger) {
     bar.classList.remove('away');
+    barAway = false;
     showTime(status.frame, true);
     updateWatching();
     clearTimeout(controlsTimer);
@@ -120,16 +128,16 @@ function showControls(linger = controlsLinger) {
 // shows again, and otherwise once a second, so that the bar costs nothing
 // the rest of the time.
 let shownSecond = -1;
+let length = ''; // the first pass's, set up once
 export function showTime(frame, always = false) {
-    if (frame < 0) return;
+    if (frame < 0 || !always && barAway && !barFocused) return;
     const second = Math.floor(frame / framesPerSecond);
-    if (!always && (second === shownSecond || bar.matches('.away:not(:focus-within)'))) return;
+    if (!always && second === shownSecond) return;
     shownSecond = second;
     const text = clockText(second);
     time.textContent = text;
     if (firstPassFrames === null) return;
     const end = firstPassFrames;
-    const length = clockText(Math.round(end / framesPerSecond));
     slider.value = String(Math.min(end, second * framesPerSecond));
     slider.setAttribute('aria-valuetext', frame >= end ? `${text}, past the first pass of ${length}` : `${text} of ${length}`);
 }
@@ -148,7 +156,9 @@ export function setupControls(given) {
         slider.hidden = true;
     } else {
         slider.max = String(firstPassFrames);
+        length = clockText(Math.round(firstPassFrames / framesPerSecond));
     }
+    barAway = bar.classList.contains('away');
     fullButton.addEventListener('click', toggleFullScreen);
     muteButton.addEventListener('click', toggleMute);
     playButton.addEventListener('click', () => (status.started ? togglePause() : actions.start()));
@@ -225,5 +235,9 @@ export function setupControls(given) {
     window.addEventListener('dblclick', (event) => {
         if (pointer === 'mouse' && !onPanel(event.target)) toggleFullScreen();
     });
-    bar.addEventListener('focusin', () => showControls());
+    bar.addEventListener('focusin', () => {
+        barFocused = true;
+        showControls();
+    });
+    bar.addEventListener('focusout', (event) => { barFocused = bar.contains(event.relatedTarget); });
 }

@@ -137,8 +137,9 @@ function makeHooks() {
             status.frame = frame;
             showTime(frame);
             if (!hooks.running) return;
+            // The song is kept in step once a frame, after each wait
+            // (waitTick), which a hidden page's passes have too.
             setShown(frame, due);
-            keepSongInStep();
         },
         now: () => clock(),
         visible: () => document.visibilityState === 'visible',
