@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
-// system_text.cpp - printText over each system's writeText, and the reason
-// a stream's output was lost; see system_text.h.
+// system_text.cpp - what every system shares: the arguments' pointers,
+// printText over each system's writeText and the reason a stream's output
+// was lost; see system_text.h.
 #include "platform/system_text.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+
+void ProgramArguments::pointAtTexts() {
+    pointers.reserve(texts.size() + 1);
+    for (const std::string &text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+}
 
 void printText(std::FILE *stream, const char *format, ...) {
     // Messages of a line or two fit without the heap.

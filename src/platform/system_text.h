@@ -35,6 +35,9 @@ class ProgramArguments {
     const char *const *values() const { return pointers.data(); }
 
   private:
+    // Fills pointers from texts, which each system's constructor has set.
+    void pointAtTexts();
+
     std::vector<std::string> texts;
     std::vector<const char *> pointers; // texts' and a null after them
 };

@@ -6,9 +6,7 @@
 #include <cstdlib>
 
 ProgramArguments::ProgramArguments(int argc, char **argv) : texts(argv, argv + argc) {
-    for (const std::string &text : texts)
-        pointers.push_back(text.c_str());
-    pointers.push_back(nullptr);
+    pointAtTexts();
 }
 
 std::optional<std::string> environmentText(const char *name) {

@@ -45,9 +45,7 @@ ProgramArguments::ProgramArguments(int argc, char **argv) {
     } else {
         texts.assign(argv, argv + argc);
     }
-    for (const std::string &text : texts)
-        pointers.push_back(text.c_str());
-    pointers.push_back(nullptr);
+    pointAtTexts();
 }
 
 std::optional<std::string> environmentText(const char *name) {
