@@ -8,6 +8,12 @@
 // Frames a second of the timeline: frame n is shown, and sounds, from n / 60 s.
 constexpr int framesPerSecond = 60;
 
+// How far the player's ← and → keys go, back and on: ten seconds, on the
+// desktop and on the web page alike. A plain number, which the web site's
+// script reads from here for the page.
+constexpr std::int64_t keyJumpFrames = 600;
+static_assert(keyJumpFrames == std::int64_t(10) * framesPerSecond, "10 s");
+
 // The largest frame number the demo and its tools take from a user. Frames
 // are named as ints, and a video's frame count from 0 (last + 1) must fit
 // one too; reaching it takes hours of passes anyway.

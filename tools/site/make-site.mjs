@@ -196,7 +196,7 @@ function publish(known, bytes) {
 
 const web = join(root, 'src/platform/web');
 // A plain number the program's headers define (under src/): the timeline's
-// rate and the furthest frame a link opens at, the frame's size, the mix
+// rate, the furthest frame a link opens at and the arrow keys' step, the frame's size, the mix
 // rate, so the page and the pictures keep what the program keeps.
 const constant = (header, name) => {
     const found = new RegExp(`constexpr [\\w:]+ ${name} = (\\d+);`).exec(readFileSync(join(root, 'src', header), 'utf8'));
@@ -325,6 +325,7 @@ const template = readFileSync(join(web, 'index.html'), 'utf8');
 const [songLength, songRestart] = await songTimes();
 const timeline = JSON.stringify({ framesPerSecond: constant('core/timeline.h', 'framesPerSecond'),
                                   lastOpenFrame: constant('core/timeline.h', 'lastOpenFrame'),
+                                  keyJumpFrames: constant('core/timeline.h', 'keyJumpFrames'),
                                   songLength, songRestart });
 const length = songLength === null ? 'A song in a loop'
     : `${Math.floor(Math.round(songLength) / 60)}:${String(Math.round(songLength) % 60).padStart(2, '0')}, looping`;

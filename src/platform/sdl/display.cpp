@@ -118,20 +118,17 @@ void toggleMute() {
     if (controls.muted) controls.muted(muted);
 }
 
-// How far the arrows jump: ten seconds of the timeline.
-constexpr std::int64_t arrowJump = 10 * framesPerSecond;
-
 void jump(DisplayJump to) {
     jumpDue = true;
     if (controls.jumped) controls.jumped(to);
 }
 
 void jumpBack() {
-    jump({-arrowJump, true});
+    jump({-keyJumpFrames, true});
 }
 
 void jumpForward() {
-    jump({arrowJump, true});
+    jump({keyJumpFrames, true});
 }
 
 void jumpToStart() {

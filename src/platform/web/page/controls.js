@@ -16,14 +16,12 @@
 import { addressOf } from './address.js';
 import { flashHint, hideHint, showHint } from './notices.js';
 import { applyVolume, sound } from './sound.js';
-import { firstPassFrames, framesPerSecond, lastOpenFrame, status } from './site.js';
+import { firstPassFrames, framesPerSecond, keyJumpFrames, lastOpenFrame, status } from './site.js';
 import { clockText, held, hold, release } from './time.js';
 
 // How long the bar stays after a mouse last moved, and after a tap.
 const controlsLinger = 2500; // ms
 const tapInterval = 3000; // ms
-// How far ← and → go.
-const keyStep = 10 * framesPerSecond;
 
 const bar = document.getElementById('controls');
 const title = document.getElementById('title');
@@ -195,8 +193,8 @@ export function setupControls(given) {
         else if (key === 'm' || key === 'M') toggleMute();
         else if (key === '?') toggleKeys();
         else if (key === 'Escape' && !keys.hidden) toggleKeys(false);
-        else if (key === 'ArrowLeft') jumpBy(-keyStep);
-        else if (key === 'ArrowRight') jumpBy(keyStep);
+        else if (key === 'ArrowLeft') jumpBy(-keyJumpFrames);
+        else if (key === 'ArrowRight') jumpBy(keyJumpFrames);
         else if (key === 'Home') actions.jump(0);
         else if ((key === ' ' || key === 'Enter') && !(event.target instanceof HTMLButtonElement)) {
             event.preventDefault();

@@ -3,12 +3,13 @@
 //
 // "site-files" maps the names the demo knows its files by to the names on
 // the site, which carry content hashes (tools/site/make-site.mjs), with
-// their sizes. "timeline" gives the program's frame rate and the furthest
-// frame a link opens at (src/core/timeline.h), and the song's first pass
-// and loop in seconds, reckoned when the site was made by the worklet's
-// own rules (song_rules.js), or null when the site has no playable song.
+// their sizes. "timeline" gives the program's frame rate, the furthest
+// frame a link opens at and how far ← and → go (src/core/timeline.h), and
+// the song's first pass and loop in seconds, reckoned when the site was
+// made by the worklet's own rules (song_rules.js), or null when the site
+// has no playable song.
 export const siteFiles = JSON.parse(document.getElementById('site-files').textContent);
-export const { framesPerSecond, lastOpenFrame, songLength, songRestart } =
+export const { framesPerSecond, lastOpenFrame, keyJumpFrames, songLength, songRestart } =
     JSON.parse(document.getElementById('timeline').textContent);
 
 export const nameOf = (known) => siteFiles[known]?.name ?? known;
