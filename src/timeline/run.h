@@ -30,13 +30,15 @@ SceneState restartRun();
 // Draws each frame of frames in order into `pixel`, calling prepare(n) just
 // before frame n is drawn and sink(n) once it is; sink returns false to stop
 // the run there. The passes before and between the ranges are run without
-// drawing (runPassesUntil), which leaves every drawn frame as it would be
-// after passes that drew. Returns false when sink stopped it. state must not
-// be past frames' first frame.
-template <typename Prepare, typename Sink>
-bool runFrames(SceneState &state, const FrameList &frames, Prepare prepare, Sink sink) {
+// drawing by catchUp(state, first), which must leave state at range.first as
+// runPassesUntil does (a tool's may show its progress on the way); that
+// leaves every drawn frame as it would be after passes that drew. Returns
+// false when sink stopped it. state must not be past frames' first frame.
+template <typename CatchUp, typename Prepare, typename Sink>
+bool runFrames(SceneState &state, const FrameList &frames, CatchUp catchUp, Prepare prepare,
+               Sink sink) {
     for (const FrameRange &range : frames.ranges) {
-        runPassesUntil(state, range.first);
+        catchUp(state, range.first);
         while (state.frame <= range.last) {
             const int drawn = static_cast<int>(state.frame); // at most range.last
             prepare(drawn);
@@ -45,6 +47,11 @@ bool runFrames(SceneState &state, const FrameList &frames, Prepare prepare, Sink
         }
     }
     return true;
+}
+
+template <typename Prepare, typename Sink>
+bool runFrames(SceneState &state, const FrameList &frames, Prepare prepare, Sink sink) {
+    return runFrames(state, frames, runPassesUntil, prepare, sink);
 }
 
 template <typename Sink> bool runFrames(SceneState &state, const FrameList &frames, Sink sink) {

@@ -58,6 +58,34 @@ TEST(RunFrames, GivesEachListedFrameAsTheDemoDrawsIt) {
     EXPECT_EQ(state.frame, 802);
 }
 
+// A tool's own catch-up (one that shows its progress) is asked for each
+// range's first frame, from where the run stands, and the frames come out
+// as with runPassesUntil's.
+TEST(RunFrames, CatchesUpThroughTheCallableGiven) {
+    loadPattern();
+    const std::vector<Frame> want = drawnOneByOne(430);
+    SceneState state = restartRun();
+    std::vector<std::int64_t> asked;
+    std::vector<int> given;
+    const bool finished = runFrames(
+        state, FrameList{{{0, 0}, {6, 7}, {430, 430}}},
+        [&](SceneState &run, std::int64_t frame) {
+            asked.push_back(run.frame);
+            asked.push_back(frame);
+            runPassesUntil(run, frame);
+        },
+        [](int) {},
+        [&](int n) {
+            given.push_back(n);
+            EXPECT_TRUE(std::equal(want[std::size_t(n)].begin(), want[std::size_t(n)].end(), pixel))
+                << "frame " << n;
+            return true;
+        });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{0, 0, 1, 6, 8, 430}));
+    EXPECT_EQ(given, (std::vector<int>{0, 6, 7, 430}));
+}
+
 TEST(RunFrames, StopsAtTheFrameItsSinkRefuses) {
     loadPattern();
     SceneState state = restartRun();

@@ -51,10 +51,7 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
         fitFrame(pixel, fitted.data());
         return writePicturePng(path, fitted.data(), size.width, size.height, error);
     };
-    // Range by range, so that the passes up to each show their progress.
-    for (const FrameRange &range : frames.ranges) {
-        runPassesShowing(run.state, range.first);
-        if (!runFrames(run.state, FrameList{{range}}, write)) return false;
-    }
-    return true;
+    // The passes up to each range show their progress.
+    return runFrames(
+        run.state, frames, runPassesShowing, [](int) {}, write);
 }
