@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/timeline.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -25,8 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Frames 0-5400 are the script and its every caption, beam sweep and logo
-// fade; 100000 is half an hour on, and 5184000 the furthest --start opens.
-constexpr const char *digestFrames = "0-5400,100000,5184000";
+// fade; 100000 is half an hour on, and lastOpenFrame the furthest --start
+// opens.
+const std::string digestFrames = "0-5400,100000," + std::to_string(lastOpenFrame);
 constexpr std::size_t digestCount = 5401 + 2;
 
 std::string quoted(const std::string &text) {
@@ -65,10 +67,9 @@ std::map<long long, std::string> readDigests(const fs::path &path) {
 
 TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
     TempDir dir;
-    ASSERT_TRUE(runInCheckout(native(NATIVE_FRAMES),
-                              std::string("--digest --frames ") + digestFrames,
+    ASSERT_TRUE(runInCheckout(native(NATIVE_FRAMES), "--digest --frames " + digestFrames,
                               dir.path / "native.txt"));
-    ASSERT_TRUE(runInCheckout(arm64(ARM64_FRAMES), std::string("--digest --frames ") + digestFrames,
+    ASSERT_TRUE(runInCheckout(arm64(ARM64_FRAMES), "--digest --frames " + digestFrames,
                               dir.path / "arm64.txt"));
     const auto mine = readDigests(dir.path / "native.txt");
     const auto theirs = readDigests(dir.path / "arm64.txt");
@@ -76,7 +77,7 @@ TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
     ASSERT_EQ(theirs.size(), digestCount);
     ASSERT_EQ(mine.count(-1), 0u);
     ASSERT_EQ(theirs.count(-1), 0u);
-    EXPECT_EQ(theirs.rbegin()->first, 5184000);
+    EXPECT_EQ(theirs.rbegin()->first, lastOpenFrame);
     std::vector<long long> differing;
     for (const auto &[frame, digest] : mine) {
         const auto found = theirs.find(frame);
