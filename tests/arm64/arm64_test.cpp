@@ -20,6 +20,7 @@
 
 #include "core/timeline.h"
 #include "scene_fixture.h"
+#include "shell_word.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ namespace fs = std::filesystem;
 // opens.
 const std::string digestFrames = "0-5400,100000," + std::to_string(lastOpenFrame);
 constexpr std::size_t digestCount = 5401 + 2;
-
-std::string quoted(const std::string &text) {
-    return "'" + text + "'";
-}
 
 // The shell words that run a program of either build.
 std::string native(const char *program) {
@@ -96,8 +93,15 @@ TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
 // the smallest whole factor.
 constexpr const char *sizes[] = {"1440x1080", "1366x768", "1000x1000", "642x482"};
 // A caption over the panning panorama; the logo and the closing stanza.
-constexpr const char *pictureFrames = "1628,4480";
-constexpr const char *pictureNames[] = {"frame-01628.png", "frame-04480.png"};
+constexpr int pictureFrames[] = {1628, 4480};
+
+// pictureFrames as --frames takes them.
+std::string pictureFrameList() {
+    std::string list;
+    for (const int n : pictureFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    return list;
+}
 
 TEST(Arm64, CapturedPicturesAtBlendedSizesAreTheNativeBuilds) {
     const std::pair<const char *, std::string> builds[] = {{"native", native(NATIVE_CAPTURE)},
@@ -107,11 +111,12 @@ TEST(Arm64, CapturedPicturesAtBlendedSizesAreTheNativeBuilds) {
         TempDir dir;
         for (const auto &[name, program] : builds)
             ASSERT_TRUE(runInCheckout(program,
-                                      std::string("--frames ") + pictureFrames + " --size " + size +
+                                      "--frames " + pictureFrameList() + " --size " + size +
                                           " --out " + quoted((dir.path / name).string()),
                                       dir.path / "shown.txt"))
                 << name;
-        for (const char *picture : pictureNames) {
+        for (const int n : pictureFrames) {
+            const std::string picture = framePngName(n);
             int width = 0, height = 0, armWidth = 0, armHeight = 0;
             const auto mine = readPngWords(dir.path / "native" / picture, &width, &height);
             const auto theirs = readPngWords(dir.path / "arm64" / picture, &armWidth, &armHeight);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // wine_shell.h - what the Windows programs' end-to-end tests hand the shell
-// that runs Wine: text as one shell word, and the Wine prefix to run in;
-// and the waits for that prefix's processes to end.
+// that runs Wine: the Wine prefix to run in, text as one shell word
+// (shell_word.h), and the waits for that prefix's processes to end.
 // Header-only, for each test file of the Linux tree's windows_tests.
 #pragma once
 
@@ -9,14 +9,7 @@
 #include <filesystem>
 #include <string>
 
-// text as one word of the POSIX shell, whatever it holds: in single
-// quotes, each single quote in it closed, escaped and opened again.
-inline std::string quoted(const std::string &text) {
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+#include "shell_word.h"
 
 // The Wine prefix: the caller's, or the tests' own one that wine-run keeps.
 inline std::filesystem::path winePrefix() {
