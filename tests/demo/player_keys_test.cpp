@@ -303,7 +303,9 @@ TEST_F(PlayerKeysTest, TheVolumeKeysTurnTheSongAStepAndUnmute) {
     for (i -= i % 2; i < heard.size() && i - at < song.size(); ++i, ++stepped)
         if (heard[i] != song[i - at] * gain) break;
     EXPECT_GT(stepped, std::size_t(44100)) << "not the song a step down after the key";
-    // Then silence while muted, the song going on unheard.
+    // Then silence while muted, the song going on unheard: the device went
+    // on (at least a quarter second of stereo in the half second waited).
+    ASSERT_GT(stillMuted, muted + 44100 / 2) << "no samples arrived while muted";
     for (std::size_t j = muted; j < stillMuted; ++j)
         ASSERT_EQ(heard[j], 0.0f) << "sample " << j << " while muted";
     // And back at full volume (a step up from the last), from where the
