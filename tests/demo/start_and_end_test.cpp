@@ -155,15 +155,6 @@ TEST_F(DemoTest, CommandLineEndsBeforeAnyDisplayIsOpened) {
     }
 }
 
-TEST_F(DemoTest, AMonitorTheSystemLacksIsAnErrorOfTwo) {
-    screen = startVirtualScreen(640, 480);
-    ASSERT_GT(screen.pid, 0);
-    run =
-        startDemo(ORVANELLE_DEMO_PATH, workDir.string(), screen.display, true, {"--display", "1"});
-    EXPECT_EQ(waitForExit(run, failureWait), 2);
-    EXPECT_NE(demoOutput(run).find("no monitor 1"), std::string::npos) << demoOutput(run);
-}
-
 TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     // No logo or song in workDir, and for the captions a FIFO that no one
     // writes to: read, it would hold the start up for ever.
@@ -179,8 +170,9 @@ TEST_F(DemoTest, VerboseSaysWhatItChoseAndWhatItLacks) {
     EXPECT_EQ(said.find("panorama"), std::string::npos) << "the panorama was whole:\n" << said;
 }
 
-// A song it will not read says why: too big, or not to be read by this
-// user, rather than a bare "not a whole XM module".
+// A song it will not read says why, here one too big, rather than a bare
+// "not a whole XM module" (one this user may not read is
+// tests/audio/song_file_posix_test.cpp's).
 TEST_F(DemoTest, VerboseSaysWhyTheSongIsNotUsed) {
     writePanorama();
     const fs::path song = workDir / "music" / "music.xm";

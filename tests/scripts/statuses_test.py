@@ -4,7 +4,8 @@ command line. Each program's status for a bad option, and for --help and
 --version into a full output (/dev/full): 1, with one line on standard
 error, rather than 0 over a help no one got. The scripts are asked only
 for a bad option, which each refuses before it installs or builds anything.
-(The site's server is in tests/web/server_test.mjs.) Programs built for
+(The site's server and maker, which run under Node, are in
+tests/web/server_test.mjs and make_site_test.mjs.) Programs built for
 another processor run under ORVANELLE_EMULATOR when that is set.
 
     statuses_test.py CHECKOUT BIN

@@ -50,6 +50,30 @@ function whole(place) {
 // Resolves to how the child ended: { status, signal }.
 const ended = (child) => new Promise((resolve) => child.on('exit', (status, signal) => resolve({ status, signal })));
 
+// The project's one convention: a bad command line is status 2 and one
+// line "PROGRAM: error: WHAT", before any work: not even SITE's folder.
+test('a bad command line is one line and status 2, before any work', () => {
+    const place = join(work, 'refused', 'site');
+    const cases = [
+        ['no folders', []],
+        ['two folders', [root, build]],
+        ['four folders', [root, build, place, place]],
+        ['an unknown option', [root, build, place, '--fast']],
+        ['--simd without its folder', [root, build, place, '--simd']],
+        ['--address without its address', [root, build, place, '--address']],
+        ['an empty --address', [root, build, place, '--address', '']],
+        ['an --address that is no http one', [root, build, place, '--address', 'javascript:alert(1)']],
+        ['an --address with a space', [root, build, place, '--address', 'https://example.org/a b/']],
+    ];
+    for (const [name, args] of cases) {
+        const run = spawnSync(process.execPath, [maker, ...args], { encoding: 'utf8', timeout: 30_000 });
+        assert.equal(run.status, 2, `${name}: ${run.stderr}`);
+        assert.equal(run.stdout, '', name);
+        assert.match(run.stderr, /^make-site\.mjs: error: [^\n]+; usage: node make-site\.mjs ROOT [^\n]+\n$/, name);
+        assert.ok(!existsSync(join(work, 'refused')), `${name}: work began`);
+    }
+});
+
 test('a site made over an old one replaces it whole, and nothing is left beside it', () => {
     const top = oldSite('over');
     const run = spawnSync(process.execPath, makerArguments(join(top, 'site')), { encoding: 'utf8' });
@@ -115,22 +139,23 @@ test('a run that fails leaves the old site and nothing beside it', () => {
 });
 
 // A tmpfs of 1 MB, mounted in a mount namespace of the run's own, holds the
-// old site and not the new one (5 MB).
+// old site and not the new one (5 MB). Root makes a plain one; anyone else
+// one inside a user namespace with this user as its root (unshare -r),
+// where a tmpfs may be mounted too. It skips, saying why, where neither is
+// allowed.
 test('on a full disk the run fails saying so, and the old site stays', (t) => {
-    if (process.getuid?.() !== 0) {
-        t.skip('mounting a small disk (unshare -m) needs root, as CI runs');
-        return;
-    }
     const unshare = process.env.UNSHARE || 'unshare';
     const mount = process.env.MOUNT || 'mount';
     const top = join(work, 'full');
     mkdirSync(top);
     const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
     const place = join(top, 'site');
+    const inside = `${top}.inside`;
     // The namespace's mounts made private first, so that the tmpfs stays
     // in it; where the root is no mount point (a bare chroot) that fails,
     // and so does the test's disk.
     const script = [
+        `: >${quote(inside)}`,
         `${quote(mount)} --make-rprivate / || exit 125`,
         `${quote(mount)} -t tmpfs -o size=1m tmpfs ${quote(top)} || exit 125`,
         `mkdir ${quote(place)} && printf 'the old page' >${quote(join(place, 'index.html'))}`,
@@ -140,9 +165,11 @@ test('on a full disk the run fails saying so, and the old site stays', (t) => {
         `cat ${quote(join(place, 'index.html'))} >${quote(`${top}.page`)}`,
         'exit $status',
     ].join('\n');
-    const run = spawnSync(unshare, ['-m', '--propagation', 'unchanged', 'sh', '-c', script],
+    const asUser = process.getuid?.() === 0 ? [] : ['-r'];
+    const run = spawnSync(unshare, [...asUser, '-m', '--propagation', 'unchanged', 'sh', '-c', script],
                           { encoding: 'utf8' });
-    if (run.error || run.status === 125) {
+    // Without the marker unshare itself failed: no namespace for this user.
+    if (run.error || !existsSync(inside) || run.status === 125) {
         t.skip(`no small disk here: ${run.error?.message ?? run.stderr.trim()}`);
         return;
     }

@@ -55,6 +55,7 @@ before(async () => {
     writeFileSync(join(site, 'orvanelle.0123456789ab.wasm'), Buffer.from([0, 97, 115, 109, 1, 0, 0, 0]));
     writeFileSync(join(site, 'data/icons/orvanelle-48.png'), Buffer.from([137, 80, 78, 71]));
     writeFileSync(join(site, '.hidden'), 'not for visitors');
+    writeFileSync(join(site, 'nothing.txt'), '');
     writeFileSync(secret, 'outside the site');
     symlinkSync(secret, join(site, 'leak.txt'));
     symlinkSync(work, join(site, 'up'));
@@ -116,7 +117,8 @@ describe('serving', () => {
     // takes: the song of a hosted page, a video, a download resumed.
     test('Range: one range is 206 of the plain bytes, past the end 416, the rest the whole file', async () => {
         const size = script.length;
-        const whole = Buffer.from(script);
+        // The rows are of the page unless they name the empty file.
+        const files = { page: [Buffer.from(script), '/page.0123456789ab.js'], empty: [Buffer.alloc(0), '/nothing.txt'] };
         const cases = [
             ['bytes=0-9', 206, 0, 9],
             ['bytes=10-', 206, 10, size - 1],
@@ -130,18 +132,22 @@ describe('serving', () => {
             ['bytes=9-3', 200],
             ['bytes=abc', 200],
             ['lines=0-9', 200],
+            // An empty file has no bytes to give, from the start or the end.
+            ['bytes=0-', 416, null, null, 'empty'],
+            ['bytes=-5', 416, null, null, 'empty'],
         ];
-        for (const [range, status, start, end] of cases) {
-            const answer = await get('/page.0123456789ab.js', { Range: range, 'Accept-Encoding': 'br, gzip' });
+        for (const [range, status, start, end, file = 'page'] of cases) {
+            const [whole, path] = files[file];
+            const answer = await get(path, { Range: range, 'Accept-Encoding': 'br, gzip' });
             assert.equal(answer.status, status, range);
             assert.equal(answer.headers['accept-ranges'], 'bytes', range);
             if (status === 206) {
-                assert.equal(answer.headers['content-range'], `bytes ${start}-${end}/${size}`, range);
+                assert.equal(answer.headers['content-range'], `bytes ${start}-${end}/${whole.length}`, range);
                 assert.equal(answer.headers['content-encoding'], undefined, `${range}: the plain bytes`);
                 assert.equal(Number(answer.headers['content-length']), end - start + 1, range);
                 assert.ok(answer.body.equals(whole.subarray(start, end + 1)), range);
             } else if (status === 416) {
-                assert.equal(answer.headers['content-range'], `bytes */${size}`, range);
+                assert.equal(answer.headers['content-range'], `bytes */${whole.length}`, range);
                 assert.equal(answer.body.length, 0, range);
             } else {
                 // Not honoured: the whole file, in the coding the browser takes.
@@ -224,6 +230,8 @@ describe('command line', () => {
                 assert.equal(run.stdout, '');
                 assert.equal(run.stderr.trimEnd().split('\n').length, 1, run.stderr);
                 assert.match(run.stderr, /1 to 65535/);
+                if (command[0] === process.execPath)
+                    assert.match(run.stderr, /^serve\.mjs: error: --port takes /, run.stderr);
             }
         }
     });
@@ -234,8 +242,10 @@ describe('command line', () => {
         const full = openSync('/dev/full', 'w');
         try {
             for (const [name, args, stdout, status, says] of [
-                ['an unknown option', [site, '--fast'], 'pipe', 2, /^usage: node serve\.mjs/],
-                ['no site folder', [], 'pipe', 2, /^usage: node serve\.mjs/],
+                ['an unknown option', [site, '--fast'], 'pipe', 2, /^serve\.mjs: error: no option --fast; usage: /],
+                ['no site folder', [], 'pipe', 2, /^serve\.mjs: error: no SITE folder; usage: /],
+                ['two site folders', [site, work], 'pipe', 2, /^serve\.mjs: error: one SITE folder/],
+                ['--host without its name', [site, '--host'], 'pipe', 2, /^serve\.mjs: error: --host needs/],
                 ['a site that is not there', [join(work, 'none')], 'pipe', 1, /no site folder/],
                 ['--help', ['--help'], 'pipe', 0, /^$/],
                 ['--help into a full output', ['--help'], full, 1,

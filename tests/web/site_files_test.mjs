@@ -74,7 +74,7 @@ test('the link preview\'s addresses follow make-site\'s --address', () => {
         // An address that is no http(s) one is refused, and nothing is written.
         const refused = spawnSync(process.execPath, [join(root, 'tools/site/make-site.mjs'), root, build,
                                                      join(published, 'no'), '--address', 'javascript:alert(1)']);
-        assert.equal(refused.status, 1);
+        assert.equal(refused.status, 2);
         assert.equal(existsSync(join(published, 'no')), false);
     } finally {
         rmSync(published, { recursive: true, force: true });

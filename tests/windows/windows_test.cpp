@@ -141,16 +141,6 @@ class WindowsTest : public ::testing::Test {
         waitForWine();
     }
 
-    // Wine's desktop process belongs to the X server (or none) of the first
-    // program that started it in the prefix, and its server lingers a few
-    // seconds after the last one ends: waits for it to be gone, so that the
-    // next program starts on its own server.
-    static void waitForWine() {
-        std::system(
-            ("WINEPREFIX=" + quoted(winePrefix().string()) + " " + quoted(WINESERVER) + " -w")
-                .c_str());
-    }
-
     // The programs and their files as the zip unpacks them, in a folder
     // named as a Windows user's downloads may be: a space, a letter of the
     // ANSI code page outside ASCII (ë) and one outside it too (Ω). With
@@ -347,9 +337,10 @@ TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
     }
 }
 
-// The lines of the stand-in's record: its arguments, then "bytes N".
-std::vector<std::string> recordLines(const fs::path &record) {
-    std::istringstream in(readFile(record));
+// The lines of a text: a program's standard output, or the stand-in
+// encoder's record (its arguments, then "bytes N").
+std::vector<std::string> outputLines(const std::string &out) {
+    std::istringstream in(out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
@@ -377,7 +368,7 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
         runWine(workDir, tool, {"--video", "out é/clip.mp4", "--frames", "0-9", "--scale", "1"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(readFile(out / "clip.mp4"), "mp4");
-    const std::vector<std::string> lines = recordLines(folder / "ffmpeg.record");
+    const std::vector<std::string> lines = outputLines(readFile(folder / "ffmpeg.record"));
     ASSERT_GE(lines.size(), 3u);
     auto after = [&](const std::string &option) {
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
@@ -404,15 +395,6 @@ TEST_F(WindowsTest, VideoGoesToFfmpegExeBesideTheToolThroughAPipe) {
     for (const fs::directory_entry &entry : fs::directory_iterator(out))
         left += " " + entry.path().filename().string();
     EXPECT_TRUE(left.empty()) << "left behind:" << left;
-}
-
-// The lines of a program's standard output.
-std::vector<std::string> outputLines(const std::string &out) {
-    std::istringstream in(out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // A registry key and its values as reg export writes them (UTF-16, which

@@ -15,6 +15,11 @@
 // gets og:url and a canonical link; without it the picture's address is
 // relative and the page names no address of its own.
 //
+// It ends with 0 once the site is in its place, 1 when the run failed, and
+// 2, before any work, for a bad command line (an unknown option, a missing
+// value or folder, an --address that is no http or https one), said in one
+// line: "make-site.mjs: error: WHAT; usage: ...".
+//
 // SITE receives index.html (the page template with the captions' poem set
 // in as text for screen readers, the meta tags of a link preview and the
 // keys), the page's ES modules (src/platform/web/page/, page.js their
@@ -68,17 +73,36 @@ import { brotliCompress, constants, gzip } from 'node:zlib';
 import { encodePng } from './png.mjs';
 
 
-const argv = process.argv.slice(2);
-const addressAt = argv.indexOf('--address');
-const address = addressAt >= 0 ? argv.splice(addressAt, 2)[1] : null;
-const simdAt = argv.indexOf('--simd');
-const simdBuild = simdAt >= 0 ? argv.splice(simdAt, 2)[1] : null;
-const [root, build, place] = argv;
-if (!root || !build || !place || (addressAt >= 0 && !/^https?:\/\/[^\s"<>]+$/.test(address ?? '')) ||
-    (simdAt >= 0 && !simdBuild)) {
-    console.error('usage: node make-site.mjs ROOT WASM_BUILD SITE [--simd SIMD_BUILD] [--address https://HOST/PATH/]');
-    process.exit(1);
+// A bad command line is one line and status 2, before any work, as for
+// every program of the project.
+const usage = 'usage: node make-site.mjs ROOT WASM_BUILD SITE [--simd SIMD_BUILD] [--address https://HOST/PATH/]';
+function badUsage(what) {
+    console.error(`make-site.mjs: error: ${what}; ${usage}`);
+    process.exit(2);
 }
+let address = null;
+let simdBuild = null;
+const places = [];
+for (const args = process.argv.slice(2); args.length > 0;) {
+    const word = args.shift();
+    if (word === '--address' || word === '--simd') {
+        const value = args.shift();
+        if (value === undefined || value === '') badUsage(`${word} needs a value`);
+        if (word === '--simd') {
+            simdBuild = value;
+        } else if (/^https?:\/\/[^\s"<>]+$/.test(value)) {
+            address = value;
+        } else {
+            badUsage(`--address takes an http or https address, not "${value}"`);
+        }
+    } else if (word.startsWith('-') && word !== '-') {
+        badUsage(`no option ${word}`);
+    } else {
+        places.push(word);
+    }
+}
+if (places.length !== 3) badUsage(`three folders are needed (ROOT, WASM_BUILD, SITE), not ${places.length}`);
+const [root, build, place] = places;
 // The site's own folder: a page's address ends in one, or in index.html.
 const siteAddress = address === null ? null : new URL('.', address.endsWith('/') ? address : `${address}/`).href;
 

@@ -8,8 +8,9 @@
 // Exit statuses as every program of the project's: 0 done (--help, or a
 // --check that could serve), 1 the work failed (a port already in use, or
 // one this user may not open, one line; a --help not written whole), 2 a
-// bad command line (a port that is not a number from 1 to 65535, one
-// line).
+// bad command line (an unknown option, no SITE, a port that is not a
+// number from 1 to 65535), in one line before any work:
+// "serve.mjs: error: WHAT; usage: ...".
 // --check only tries the port (SITE need not exist yet) and ends, with
 // status 0 when it could be served, so a script can say so before it
 // builds the site.
@@ -34,12 +35,12 @@
 //    number of clients (at most 1024 connections at once).
 //  - Range: one range of bytes (bytes=A-B, bytes=A-, bytes=-N) of the
 //    file's own bytes, uncompressed, is answered with 206 and its
-//    Content-Range; a range that starts past the end with 416 and
-//    Content-Range: bytes */SIZE. Several ranges, or a Range that does not
-//    parse, get the whole file, as HTTP allows. If-Range with the file's
-//    ETag (or its Last-Modified date) asks for the range only while the file
-//    is still that one; otherwise the whole file comes. Every answer says
-//    Accept-Ranges: bytes.
+//    Content-Range; a range that starts past the end (on an empty file,
+//    bytes=-N too) with 416 and Content-Range: bytes */SIZE. Several
+//    ranges, or a Range that does not parse, get the whole file, as HTTP
+//    allows. If-Range with the file's ETag (or its Last-Modified date)
+//    asks for the range only while the file is still that one; otherwise
+//    the whole file comes. Every answer says Accept-Ranges: bytes.
 //
 // serveSite(folder, { port, host, hook, sent }) is the same server for
 // scripts and tests: it resolves to { url, port, close() } once listening.
@@ -119,14 +120,15 @@ const mostConnections = 1024;
 
 // The one range of bytes a Range header asks of a file of size bytes:
 // { start, end } (end inclusive); 'unsatisfiable' for a range past the
-// end; null when there is none to honour (no header, several ranges, a
-// form that does not parse), and then the whole file is sent.
+// end or of no bytes (bytes=-0, the last N of an empty file); null when
+// there is none to honour (no header, several ranges, a form that does
+// not parse), and then the whole file is sent.
 export function requestedRange(header, size) {
     const form = /^bytes=(\d*)-(\d*)$/.exec((header ?? '').trim());
     if (!form || (form[1] === '' && form[2] === '')) return null;
     if (form[1] === '') {
         const suffix = Number(form[2]);
-        if (suffix === 0) return 'unsatisfiable';
+        if (suffix === 0 || size === 0) return 'unsatisfiable';
         return { start: Math.max(0, size - suffix), end: size - 1 };
     }
     const start = Number(form[1]);
@@ -308,6 +310,11 @@ async function commandLine(args) {
                    'until interrupted; --check only tries the port.\n');
         process.exit(0);
     }
+    // One line and status 2, before any work, as for every program of the project.
+    const badUsage = (what) => {
+        console.error(`serve.mjs: error: ${what}; ${usage}`);
+        process.exit(2);
+    };
     let site = null;
     let port = 8080;
     let host = '127.0.0.1';
@@ -315,27 +322,21 @@ async function commandLine(args) {
     for (let i = 0; i < args.length; ++i) {
         if (args[i] === '--check') {
             check = true;
-            continue;
-        }
-        if (args[i] === '--port') {
+        } else if (args[i] === '--port') {
             port = parsePort(args[++i]);
-            if (port === null) {
-                console.error(`serve.mjs: --port takes a number from 1 to 65535, not "${args[i] ?? ''}"`);
-                process.exit(2);
-            }
-        } else if (args[i] === '--host' && i + 1 < args.length) {
+            if (port === null) badUsage(`--port takes a number from 1 to 65535, not "${args[i] ?? ''}"`);
+        } else if (args[i] === '--host') {
             host = args[++i];
-        } else if (site === null && !args[i].startsWith('-')) {
+            if (!host) badUsage('--host needs a name or an address');
+        } else if (args[i].startsWith('-')) {
+            badUsage(`no option ${args[i]}`);
+        } else if (site === null) {
             site = args[i];
         } else {
-            console.error(usage);
-            process.exit(2);
+            badUsage(`one SITE folder, not ${site} and ${args[i]}`);
         }
     }
-    if (site === null) {
-        console.error(usage);
-        process.exit(2);
-    }
+    if (site === null) badUsage('no SITE folder');
     try {
         if (check) {
             await new Promise((resolve, reject) => {

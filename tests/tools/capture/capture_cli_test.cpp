@@ -168,13 +168,14 @@ bool onlyWholeFrames(const fs::path &folder) {
 // passes show their progress, once they have taken a second. Under an
 // emulator, ten times slower, a tenth of them take that long.
 TEST(CaptureCli, PassesToAFarFrameShowProgressOnATerminal) {
+    if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
     const std::string frame = emulated ? "4000000" : "40000000";
     TempDir dir;
     writeFixtureAssets(dir.path);
     const fs::path shown = dir.path / "shown.txt";
     const auto start = std::chrono::steady_clock::now();
     const int status =
-        runCommand("cd '" + dir.path.string() + "' && script -qec \"" +
+        runCommand("cd '" + dir.path.string() + "' && '" SCRIPT_PROGRAM "' -qec \"" +
                    programWords(CAPTURE_BINARY) + " --frames " + frame +
                    " --out shots\" /dev/null </dev/null >'" + shown.string() + "' 2>&1");
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -14,21 +14,12 @@
 #include "system_files.h"
 #include "temp_dir.h"
 #include "test_module.h"
+#include "track_file.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t frameFloats = samplesPerFrame * outputChannels;
-
-// The first `frames` frames of sound as the demo's sound layer plays them.
-std::vector<float> demoSound(const fs::path &song, int frames) {
-    FMUSIC_MODULE *module = FMUSIC_LoadSong(song.string().c_str());
-    FMUSIC_SetLooping(module, 1);
-    std::vector<float> out(std::size_t(frames) * frameFloats);
-    mixSong(module, out.data(), std::size_t(frames) * samplesPerFrame);
-    FMUSIC_FreeSong(module);
-    return out;
-}
 
 // Frames [first, first + count) of sound as the demo plays them from frame
 // 0, every earlier frame mixed and dropped.
@@ -57,13 +48,11 @@ struct SongTrack : ::testing::Test {
     fs::path track = dir.path / "track.raw";
     std::string error;
     void SetUp() override { writeBytes(song, makeTestModule()); }
-    // The track of those frames, published as track.raw when it was written.
+    // The track of those frames, published at `to` when it was written.
     bool writeTrack(const fs::path &from, int first, int count, const fs::path &to) {
-        OutputFile file;
-        return file.create(to, &error) &&
-               writeSongTrack(from.string().c_str(), first, count, &file, &error) &&
-               file.publish(&error);
+        return writeTrackFile(from, first, count, to, &error);
     }
+    // The same, published as track.raw.
     bool writeTrack(const fs::path &from, int first, int count) {
         return writeTrack(from, first, count, track);
     }
@@ -73,9 +62,7 @@ TEST_F(SongTrack, HoldsWholeFramesOfTheSongCountedFromItsStart) {
     ASSERT_TRUE(writeTrack(song, 10, 20)) << error;
     const auto got = readFloats(track);
     ASSERT_EQ(fs::file_size(track), 20 * frameFloats * sizeof(float));
-    const auto whole = demoSound(song, 30);
-    const std::vector<float> expected(whole.begin() + 10 * frameFloats, whole.end());
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got, soundFromStart(song, 10, 20));
     EXPECT_GT(loudest(got), 0.01f);
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include "song_track.h"
 #include "temp_dir.h"
 #include "test_module.h"
+#include "track_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -154,13 +154,15 @@ TEST_F(VideoCli, HoldsH264AndAacOfTheRangesLength) {
 }
 
 TEST_F(VideoCli, ShowsProgressOnATerminal) {
+    if (!*SCRIPT_PROGRAM) GTEST_SKIP() << "left out: no script program to give a terminal";
     // script(1) gives the tool a terminal and copies what it shows to a file;
     // it reads its own input from /dev/null, as a test may have none.
     const fs::path shown = dir.path / "shown.txt";
-    const int status = runCommand(
-        "cd '" + dir.path.string() + "' && script -qec \"" + programWords(CAPTURE_BINARY) +
-        " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" + shown.string() +
-        "' 2>&1");
+    const int status =
+        runCommand("cd '" + dir.path.string() + "' && '" SCRIPT_PROGRAM "' -qec \"" +
+                   programWords(CAPTURE_BINARY) +
+                   " --video out/clip.mp4 --frames 0-29 --scale 1\" /dev/null </dev/null >'" +
+                   shown.string() + "' 2>&1");
     ASSERT_EQ(status, 0) << readFile(shown);
     const std::string text = readFile(shown);
     EXPECT_NE(text.find("frame 30/30"), std::string::npos) << text;
@@ -174,15 +176,10 @@ TEST_F(VideoCli, ShowsProgressOnATerminal) {
 TEST_F(VideoCli, SoundIsTheSongFromItsFirstSample) {
     ASSERT_EQ(capture(dir.path, "--video out/clip.mp4 --frames 0-59 --scale 1").status, 0);
     const auto sound = decodedSound(dir.path / "out/clip.mp4");
-    OutputFile trackFile;
     std::string error;
-    ASSERT_TRUE(trackFile.create(dir.path / "track.raw", &error) &&
-                writeSongTrack((dir.path / "music/music.xm").c_str(), 0, 60, &trackFile, &error) &&
-                trackFile.publish(&error))
+    ASSERT_TRUE(writeTrackFile(dir.path / "music/music.xm", 0, 60, dir.path / "track.raw", &error))
         << error;
-    const std::string bytes = readFile(dir.path / "track.raw");
-    std::vector<float> track(bytes.size() / sizeof(float));
-    std::memcpy(track.data(), bytes.data(), bytes.size());
+    const std::vector<float> track = readFloats(dir.path / "track.raw");
     ASSERT_GE(sound.size(), track.size() - 2 * 1024);
 
     // The song's note starts at its first sample: a delay (the encoder's

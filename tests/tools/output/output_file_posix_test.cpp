@@ -5,7 +5,6 @@
 #include "output/output_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,13 +19,12 @@
 #include <fstream>
 #include <vector>
 
+#include "as_nobody.h"
 #include "small_disk.h"
 #include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr int nobodyId = 65534;
 
 // Runs body in a child process and returns how it ended, as waitpid gives it.
 template <typename Body> int inChild(Body body) {
@@ -153,10 +151,7 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
         const fs::path path = dir.path / (std::string(way.name) + ".png");
-        const int status = inChild([&] {
-            if (setgroups(0, nullptr) != 0 || setresgid(nobodyId, nobodyId, nobodyId) != 0 ||
-                setresuid(nobodyId, nobodyId, nobodyId) != 0 || geteuid() == 0)
-                return 3;
+        const NobodyRun run = asNobody([&] {
             makeNamedFilesOnly(way.named);
             umask(022);
             std::string error;
@@ -166,9 +161,8 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
             }
             return 0;
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 3) << "cannot become user " << nobodyId;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(run.skipped, "");
+        EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(path), "by nobody");
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
