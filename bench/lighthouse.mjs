@@ -14,7 +14,8 @@
 // browser itself names it), every run's four scores, the median of each,
 // and for the median run of performance its metrics and what scored below
 // 0.9; --json DIR also keeps each run's whole report there. Exits 1
-// when a median is below 95 in any category, 0 otherwise.
+// when a median is below 95 in any category, 0 otherwise, and 2 before
+// any work for a bad command line (bench/arguments.mjs).
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,27 +24,19 @@ import desktopConfig from 'lighthouse/core/config/desktop-config.js';
 import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../tools/site/serve.mjs';
+import { commandLine, median } from './arguments.mjs';
 
-const args = process.argv.slice(2);
-function option(name, fallback) {
-    const at = args.indexOf(name);
-    return at >= 0 ? args.splice(at, 2)[1] : fallback;
-}
-const runs = Number(option('--runs', 3));
-const keep = option('--json', null);
+const line = commandLine('usage: node bench/lighthouse.mjs [SITE] [--runs N] [--json DIR]');
+const runs = line.number('--runs', 3, { whole: true, least: 1 });
+const keep = line.option('--json', null);
 const root = fileURLToPath(new URL('..', import.meta.url));
-const site = args[0] ?? join(root, 'build-web/site');
+const site = line.rest(1)[0] ?? join(root, 'build-web/site');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const goal = 95;
 
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
 const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
                  'cumulative-layout-shift', 'speed-index'];
-
-function median(values) {
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[(sorted.length - 1) >> 1];
-}
 
 async function audit(url, formFactor) {
     const browser = await puppeteer.launch({

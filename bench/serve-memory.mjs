@@ -15,7 +15,8 @@
 // the end and each checks that it got every byte. Prints the server's
 // resident memory (VmRSS from /proc) before the downloads, its peak
 // (VmHWM) and its most while they stood, the time the downloads took, and
-// how many came back whole.
+// how many came back whole. A bad command line is status 2, before any
+// work (bench/arguments.mjs).
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -25,19 +26,14 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { commandLine } from './arguments.mjs';
+
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const args = process.argv.slice(2);
-function option(name, fallback) {
-    const at = args.indexOf(name);
-    return at >= 0 ? args.splice(at, 2)[1] : fallback;
-}
-const clients = Number(option('--clients', 500));
-const server = option('--server', join(root, 'tools/site/serve.mjs'));
-const source = option('--file', join(root, 'music/music.xm'));
-if (args.length > 0 || !(clients > 0)) {
-    console.error('usage: node bench/serve-memory.mjs [--clients N] [--server SERVE.mjs] [--file PATH]');
-    process.exit(2);
-}
+const line = commandLine('usage: node bench/serve-memory.mjs [--clients N] [--server SERVE.mjs] [--file PATH]');
+const clients = line.number('--clients', 500, { whole: true, least: 1 });
+const server = line.option('--server', join(root, 'tools/site/serve.mjs'));
+const source = line.option('--file', join(root, 'music/music.xm'));
+line.rest(0);
 
 const site = mkdtempSync(join(tmpdir(), 'orvanelle-serve-memory-'));
 const bytes = readFileSync(source);

@@ -58,30 +58,31 @@
 //            task meanwhile and whether the song stood within 50 ms of the
 //            picture a second after it landed.
 // Headless Chromium with its software rendering; CHROMIUM names the
-// browser (/usr/bin/chromium unless told).
+// browser (/usr/bin/chromium unless told). A bad command line (a part or
+// size it does not have, a value out of range) is status 2, before any
+// work (bench/arguments.mjs).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../tools/site/serve.mjs';
+import { commandLine, median } from './arguments.mjs';
 
-const args = process.argv.slice(2);
-function option(name, fallback) {
-    const at = args.indexOf(name);
-    return at >= 0 ? args.splice(at, 2)[1] : fallback;
-}
-const seconds = Number(option('--seconds', 20));
+const line = commandLine('usage: node bench/web-figures.mjs [SITE] [--seconds S] [--far FRAME] [--only PARTS] ' +
+                         '[--sizes 1,2,3] [--rounds N] [--threads]');
+const seconds = line.number('--seconds', 20, { least: 1 });
 // The furthest frame a link opens (src/core/timeline.h's lastOpenFrame).
-const far = Number(option('--far', 24 * 60 * 60 * 60));
-const parts = new Set(option('--only', 'files,network,cpu,floor,freeze,far,jump').split(','));
+const far = line.number('--far', 24 * 60 * 60 * 60, { whole: true });
+const allParts = ['files', 'network', 'cpu', 'floor', 'freeze', 'far', 'jump'];
+const parts = new Set(line.list('--only', allParts, allParts));
 // Which of the three sizes cpu plays at, by their order (all unless told).
-const sizes = option('--sizes', '1,2,3').split(',').map(Number);
-const rounds = Number(option('--rounds', 1));
+const sizes = line.list('--sizes', ['1', '2', '3'], ['1', '2', '3']).map(Number);
+const rounds = line.number('--rounds', 1, { whole: true, least: 1 });
 // --threads: cpu and floor also print the busiest threads of each run.
-const showThreads = args.includes('--threads') && args.splice(args.indexOf('--threads'), 1).length > 0;
+const showThreads = line.flag('--threads');
 const root = fileURLToPath(new URL('..', import.meta.url));
-const site = args[0] ?? join(root, 'build-web/site');
+const site = line.rest(1)[0] ?? join(root, 'build-web/site');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -452,13 +453,6 @@ async function playBare(url, view, layout, kind) {
 
 // The machine's load average over the last minute, for judging a run.
 const loadNow = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
-
-// The middle value (the mean of the two middle ones for an even count).
-function median(values) {
-    const sorted = [...values].sort((a, b) => a - b);
-    const half = sorted.length >> 1;
-    return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
-}
 
 const range = (values) => {
     const low = Math.min(...values);

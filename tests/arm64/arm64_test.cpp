@@ -18,20 +18,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/timeline.h"
 #include "scene_fixture.h"
+#include "shell_word.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Frames 0-5400 are the script and its every caption, beam sweep and logo
-// fade; 100000 is half an hour on, and 5184000 the furthest --start opens.
-constexpr const char *digestFrames = "0-5400,100000,5184000";
+// fade; 100000 is half an hour on, and lastOpenFrame the furthest --start
+// opens.
+const std::string digestFrames = "0-5400,100000," + std::to_string(lastOpenFrame);
 constexpr std::size_t digestCount = 5401 + 2;
-
-std::string quoted(const std::string &text) {
-    return "'" + text + "'";
-}
 
 // The shell words that run a program of either build.
 std::string native(const char *program) {
@@ -65,10 +64,9 @@ std::map<long long, std::string> readDigests(const fs::path &path) {
 
 TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
     TempDir dir;
-    ASSERT_TRUE(runInCheckout(native(NATIVE_FRAMES),
-                              std::string("--digest --frames ") + digestFrames,
+    ASSERT_TRUE(runInCheckout(native(NATIVE_FRAMES), "--digest --frames " + digestFrames,
                               dir.path / "native.txt"));
-    ASSERT_TRUE(runInCheckout(arm64(ARM64_FRAMES), std::string("--digest --frames ") + digestFrames,
+    ASSERT_TRUE(runInCheckout(arm64(ARM64_FRAMES), "--digest --frames " + digestFrames,
                               dir.path / "arm64.txt"));
     const auto mine = readDigests(dir.path / "native.txt");
     const auto theirs = readDigests(dir.path / "arm64.txt");
@@ -76,7 +74,7 @@ TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
     ASSERT_EQ(theirs.size(), digestCount);
     ASSERT_EQ(mine.count(-1), 0u);
     ASSERT_EQ(theirs.count(-1), 0u);
-    EXPECT_EQ(theirs.rbegin()->first, 5184000);
+    EXPECT_EQ(theirs.rbegin()->first, lastOpenFrame);
     std::vector<long long> differing;
     for (const auto &[frame, digest] : mine) {
         const auto found = theirs.find(frame);
@@ -95,8 +93,15 @@ TEST(Arm64, FrameDigestsAreTheNativeBuildsFromTheFirstFrameToTheLastOpenOne) {
 // the smallest whole factor.
 constexpr const char *sizes[] = {"1440x1080", "1366x768", "1000x1000", "642x482"};
 // A caption over the panning panorama; the logo and the closing stanza.
-constexpr const char *pictureFrames = "1628,4480";
-constexpr const char *pictureNames[] = {"frame-01628.png", "frame-04480.png"};
+constexpr int pictureFrames[] = {1628, 4480};
+
+// pictureFrames as --frames takes them.
+std::string pictureFrameList() {
+    std::string list;
+    for (const int n : pictureFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    return list;
+}
 
 TEST(Arm64, CapturedPicturesAtBlendedSizesAreTheNativeBuilds) {
     const std::pair<const char *, std::string> builds[] = {{"native", native(NATIVE_CAPTURE)},
@@ -106,11 +111,12 @@ TEST(Arm64, CapturedPicturesAtBlendedSizesAreTheNativeBuilds) {
         TempDir dir;
         for (const auto &[name, program] : builds)
             ASSERT_TRUE(runInCheckout(program,
-                                      std::string("--frames ") + pictureFrames + " --size " + size +
+                                      "--frames " + pictureFrameList() + " --size " + size +
                                           " --out " + quoted((dir.path / name).string()),
                                       dir.path / "shown.txt"))
                 << name;
-        for (const char *picture : pictureNames) {
+        for (const int n : pictureFrames) {
+            const std::string picture = framePngName(n);
             int width = 0, height = 0, armWidth = 0, armHeight = 0;
             const auto mine = readPngWords(dir.path / "native" / picture, &width, &height);
             const auto theirs = readPngWords(dir.path / "arm64" / picture, &armWidth, &armHeight);

@@ -314,26 +314,38 @@ struct SeekCase {
     std::size_t sample;
 };
 
-std::vector<SeekCase> seekCases() {
-    std::ifstream table(SEEK_CASES);
+// The table's rows, and how many lines it has that are not comments: a
+// row that does not read whole (four numbers, the loop's 0 or 1) is left
+// out of the cases but counted.
+struct SeekTable {
     std::vector<SeekCase> cases;
-    for (std::string line; std::getline(table, line);) {
+    std::size_t rows = 0;
+};
+
+SeekTable seekTable() {
+    std::ifstream file(SEEK_CASES);
+    SeekTable table;
+    for (std::string line; std::getline(file, line);) {
         if (line.empty() || line[0] == '#') continue;
+        ++table.rows;
         std::istringstream fields(line);
         SeekCase c{};
-        int looping = 0;
+        int looping = -1;
         fields >> c.restart >> c.seconds >> looping >> c.sample;
-        c.looping = looping != 0;
-        if (fields) cases.push_back(c);
+        c.looping = looping == 1;
+        if (fields && (looping == 0 || looping == 1) && (fields >> std::ws).eof())
+            table.cases.push_back(c);
     }
-    return cases;
+    return table;
 }
 
 TEST_F(SoundTest, SeekTableLandsOnItsSampleOfTheFirstPass) {
     const std::vector<std::uint8_t> committed = readBytes(COMMITTED_SONG);
     ASSERT_GT(committed.size(), 67u);
-    const std::vector<SeekCase> cases = seekCases();
-    ASSERT_EQ(cases.size(), 9u);
+    const SeekTable table = seekTable();
+    ASSERT_GT(table.rows, 0u) << "no rows in " << SEEK_CASES;
+    ASSERT_EQ(table.cases.size(), table.rows) << "a row of " << SEEK_CASES << " did not read";
+    const std::vector<SeekCase> &cases = table.cases;
     constexpr std::size_t listen = 4 * rate;
     constexpr std::size_t settled = rate * 7 / 2;
     for (const SeekCase &c : cases) {

@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: MIT
 // song_file_posix_test.cpp - a song its reader may not read says so: the
 // one case of song_file_test.cpp that needs another user (root reads any
-// file), and so POSIX's setresuid.
+// file), and so a child that is user nobody (as_nobody.h), POSIX only.
 #include "audio/song_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <string>
 
+#include "as_nobody.h"
 #include "temp_dir.h"
 #include "test_module.h"
 
 namespace {
-constexpr int nobodyId = 65534;
 
 TEST(SongFileTrouble, AFileItMayNotReadSaysPermissionDenied) {
     TempDir dir;
@@ -31,27 +29,19 @@ TEST(SongFileTrouble, AFileItMayNotReadSaysPermissionDenied) {
     // As root, from a child that is another user.
     int said[2];
     ASSERT_EQ(pipe(said), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(said[0]);
-        if (setgroups(0, nullptr) != 0 || setresgid(nobodyId, nobodyId, nobodyId) != 0 ||
-            setresuid(nobodyId, nobodyId, nobodyId) != 0)
-            _exit(3);
+    const NobodyRun run = asNobody([&] {
         const std::string words = trouble();
         (void)!write(said[1], words.data(), words.size());
-        _exit(0);
-    }
+        return 0;
+    });
     close(said[1]);
     std::string words;
     char buffer[256];
     for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;)
         words.append(buffer, std::size_t(got));
     close(said[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become user " << nobodyId;
+    if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+    ASSERT_EQ(run.status, 0);
     // The test's folder is root's: nobody may not even look into it, or,
     // where it may, not open the file.
     EXPECT_EQ(words, "cannot be read: Permission denied");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/timeline.h"
 #include "emulator.h"
 #include "scene_fixture.h"
 
@@ -81,6 +82,18 @@ class PlayerKeysTest : public DemoTest {
         return frameOnScreen(std::max(0, from + by), since);
     }
 
+    // Pauses with Space, names the frame the pause stands on into *stood
+    // (one from `first`, on screen at `since`, or after it), then presses
+    // key and gives the jump half a second to show.
+    void pauseAndJump(const char *key, int first, Steady::time_point since, int *stood) {
+        ASSERT_TRUE(pressKey(screen.display, "space"));
+        sleepSeconds(0.3);
+        *stood = frameOnScreen(first, since);
+        ASSERT_GE(*stood, first);
+        ASSERT_TRUE(pressKey(screen.display, key));
+        sleepSeconds(0.5);
+    }
+
     Steady::time_point seenAt;
 };
 
@@ -142,7 +155,7 @@ TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
     if (emulated)
         GTEST_SKIP() << "the 5,184,000 passes before the opening take a minute under the "
                         "emulator; the jump is the same code on every processor, tested natively";
-    constexpr int start = 5184000; // lastOpenFrame
+    constexpr int start = int(lastOpenFrame);
     ASSERT_NO_FATAL_FAILURE(startMutedAt(start));
     const int on = afterJump("Right", start, jumpFrames, firstShown());
     ASSERT_TRUE(pressKey(screen.display, "Escape"));
@@ -155,13 +168,8 @@ TEST_F(PlayerKeysTest, AJumpOnPastTheOpeningLimitGoesOn) {
 TEST_F(PlayerKeysTest, AJumpWhilePausedStandsOnTheFrameJumpedTo) {
     constexpr int start = 1500;
     ASSERT_NO_FATAL_FAILURE(startMutedAt(start));
-    const Steady::time_point shown = firstShown();
-    ASSERT_TRUE(pressKey(screen.display, "space"));
-    sleepSeconds(0.3);
-    const int stood = frameOnScreen(start, shown);
-    ASSERT_GE(stood, start);
-    ASSERT_TRUE(pressKey(screen.display, "Right"));
-    sleepSeconds(0.5);
+    int stood = -1;
+    ASSERT_NO_FATAL_FAILURE(pauseAndJump("Right", start, firstShown(), &stood));
     const Screenshot first = takeScreenshot(screen.display);
     sleepSeconds(0.5);
     const Screenshot second = takeScreenshot(screen.display);
@@ -242,12 +250,8 @@ TEST_F(PlayerKeysTest, AJumpWhilePausedPutsTheSongAtThatFramesFirstSample) {
     ASSERT_NE(waitForPicture(screen.display, windowWait).width, 0);
     const Steady::time_point shown = firstShown();
     sleepSeconds(0.5);
-    ASSERT_TRUE(pressKey(screen.display, "space"));
-    sleepSeconds(0.3);
-    const int stood = frameOnScreen(start, shown);
-    ASSERT_GE(stood, start);
-    ASSERT_TRUE(pressKey(screen.display, "Left"));
-    sleepSeconds(0.5);
+    int stood = -1;
+    ASSERT_NO_FATAL_FAILURE(pauseAndJump("Left", start, shown, &stood));
     const int landed = stood - jumpFrames;
     EXPECT_EQ(matchingFrame(workDir, takeScreenshot(screen.display), landed, 1), landed);
     const std::size_t beforeSpace = samplesHeard().size();

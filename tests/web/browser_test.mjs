@@ -20,7 +20,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import { accessibilityFindings, compareCanvas, frameTool, onScreen } from './page_checks.mjs';
+import { accessibilityFindings, compareCanvas, frameTool, onPicture, onScreen, watchComplaints } from './page_checks.mjs';
 import { siteFiles, startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
@@ -58,12 +58,7 @@ async function openPage(hash = '', serving = {}, view = viewport, prepare = asyn
     const page = await browser.newPage();
     await page.setViewport(view);
     await prepare(page);
-    const complaints = [];
-    page.on('console', (message) => {
-        if (message.type() === 'error' || message.type() === 'warn')
-            complaints.push(`${message.type()}: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => complaints.push(`exception: ${error.message}`));
+    const complaints = watchComplaints(page);
     const opened = Date.now();
     await page.goto(server.url + hash);
     return {
@@ -913,14 +908,8 @@ describe('player', () => {
             // Published nowhere in particular: no address of its own.
             assert.equal(meta['og:url'], undefined);
             assert.equal(await page.$('link[rel="canonical"]'), null);
-            const picture = await page.evaluate(async (name) => {
-                const bitmap = await createImageBitmap(await (await fetch(name)).blob());
-                const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-                const context = canvas.getContext('2d');
-                context.drawImage(bitmap, 0, 0);
-                return { size: [bitmap.width, bitmap.height],
-                         rgba: [...context.getImageData(0, 0, bitmap.width, bitmap.height).data] };
-            }, meta['og:image']);
+            const picture = await onPicture(page, meta['og:image'],
+                                            (pixels) => ({ size: [pixels.width, pixels.height], rgba: [...pixels.data] }));
             assert.deepEqual(picture.size, [width, height]);
             assert.ok(Buffer.from(picture.rgba).equals(frames.render(webFrames, [0]).get(0)), 'not frame 0');
             // The still stood in the canvas's place until the first frame.

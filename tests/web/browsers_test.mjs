@@ -24,7 +24,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import { accessibilityFindings, compareCanvas, frameTool, screenshot } from './page_checks.mjs';
+import { accessibilityFindings, compareCanvas, frameTool, screenshot, watchComplaints } from './page_checks.mjs';
 import { startSite } from './site_server.mjs';
 
 const site = process.env.ORVANELLE_SITE;
@@ -124,17 +124,13 @@ for (const browser of browsers) {
             let driven;
             let server;
             let page;
-            const complaints = [];
+            let complaints;
             before(async () => {
                 driven = await browser.launch(device);
                 server = await startSite(site);
                 page = await driven.newPage();
                 await page.setViewport(view);
-                page.on('console', (message) => {
-                    if (message.type() === 'error' || message.type() === 'warn')
-                        complaints.push(`${message.type()}: ${message.text()}`);
-                });
-                page.on('pageerror', (error) => complaints.push(`exception: ${error.message}`));
+                complaints = watchComplaints(page);
                 await page.goto(server.url);
                 await page.waitForFunction(() => window.orvanelle?.frame === 0, { timeout: 60_000 });
             });

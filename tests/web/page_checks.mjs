@@ -3,8 +3,10 @@
 // and what the window shows against them, in any browser puppeteer drives.
 //
 //   frameTool(work, site)        -> { render(tool, frames, { birds, change }) }
+//   watchComplaints(page)        -> the page's console errors and exceptions
 //   screenshot(page)             what the window shows now, for a check later
 //   onScreen(page, check, ...)   runs check(ImageData, ...) on a screenshot
+//   onPicture(page, url, check, ...)  the same on the PNG at url
 //   compareCanvas(page, frame, blockWidth, blockHeight[, shot])
 //   accessibilityFindings(page)  axe-core's violations on the page as it is
 import { execFileSync } from 'node:child_process';
@@ -44,6 +46,19 @@ export function frameTool(work, site) {
     };
 }
 
+// The console's errors and warnings and the page's uncaught exceptions from
+// now on, one line each ("error: ...", "exception: ..."), gathered into the
+// array returned: a page that works says nothing there.
+export function watchComplaints(page) {
+    const complaints = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn')
+            complaints.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => complaints.push(`exception: ${error.message}`));
+    return complaints;
+}
+
 // What the window shows, in device pixels, without the page's words and
 // controls over it: a PNG, in base64.
 export async function screenshot(page) {
@@ -68,9 +83,16 @@ export async function onScreen(page, check, ...args) {
 
 // The same on png, a screenshot taken before.
 function onShot(page, png, check, ...args) {
+    return onPicture(page, `data:image/png;base64,${png}`, check, ...args);
+}
+
+// Runs check(pixels: ImageData, ...args) in the page on the PNG at url (an
+// address of the site, or a data: URL), decoded by the browser, and
+// resolves to what check returns; the pixels stay in the page.
+export function onPicture(page, url, check, ...args) {
     return page.evaluate(
-        async (png, checkSource, args) => {
-            const blob = await (await fetch(`data:image/png;base64,${png}`)).blob();
+        async (url, checkSource, args) => {
+            const blob = await (await fetch(url)).blob();
             const bitmap = await createImageBitmap(blob);
             const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
             const context = canvas.getContext('2d');
@@ -79,7 +101,7 @@ function onShot(page, png, check, ...args) {
             // eslint-disable-next-line no-eval
             return (0, eval)(`(${checkSource})`)(pixels, ...args);
         },
-        png, check.toString(), args);
+        url, check.toString(), args);
 }
 
 // Compares the whole window (now, or in shot, a screenshot taken before)

@@ -25,11 +25,15 @@ const lib = await factory({ print: () => {}, printErr: () => {} });
 const rate = 44100;
 const block = 4096;
 const committed = readFileSync(join(root, 'music/music.xm'));
+// Every line that is not a comment, whole says whether it read as a row:
+// four numbers, the loop's 0 or 1.
 const cases = readFileSync(join(root, 'tests/audio/seek_cases.txt'), 'utf8').split('\n')
     .filter((line) => line.trim() && !line.startsWith('#'))
     .map((line) => {
-        const [restart, seconds, looping, sample] = line.trim().split(/\s+/).map(Number);
-        return { restart, seconds, looping: looping === 1, sample };
+        const fields = line.trim().split(/\s+/).map(Number);
+        const [restart, seconds, looping, sample] = fields;
+        const whole = fields.length === 4 && fields.every(Number.isFinite) && (looping === 0 || looping === 1);
+        return { line, whole, restart, seconds, looping: looping === 1, sample };
     });
 
 const left = lib._malloc(4 * block);
@@ -78,7 +82,8 @@ const largestDifference = (a, b, from) => {
 };
 
 test('the table of seeks lands where the native decoder lands', () => {
-    assert.equal(cases.length, 9);
+    assert.ok(cases.length > 0, 'no rows in seek_cases.txt');
+    for (const c of cases) assert.ok(c.whole, `a row of seek_cases.txt did not read: ${c.line}`);
     const listen = 4 * rate;
     const settled = (rate * 7) / 2;
     for (const c of cases) {

@@ -6,7 +6,7 @@
 // to a file, the line goes there and no box holds the run up.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,27 +35,16 @@ std::string wineEnvironment(const std::string &display) {
            quoted(winePrefix().string()) + " DISPLAY=" + display + " ";
 }
 
-// Whether the prefix's processes all end within seconds.
-bool wineEnds(double seconds) {
-    const std::string command = "timeout " + std::to_string(int(seconds)) +
-                                " env WINEPREFIX=" + quoted(winePrefix().string()) + " " +
-                                quoted(WINESERVER) + " -w";
-    return std::system(command.c_str()) == 0;
-}
-
 class WindowsMessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // A prefix of another X server's lingers a few seconds.
-        wineEnds(30);
+        waitForWine(30);
         screen = startVirtualScreen(1024, 768);
     }
 
     void TearDown() override {
-        if (!wineEnds(30))
-            std::system(("env WINEPREFIX=" + quoted(winePrefix().string()) + " " +
-                         quoted(WINESERVER) + " -k")
-                            .c_str());
+        if (!waitForWine(30)) killWine();
         stopVirtualScreen(screen);
     }
 
@@ -73,21 +62,21 @@ TEST_F(WindowsMessageBoxTest, WithoutAConsoleAFailureShowsInABoxThatEndsTheRun) 
     const unsigned long box = waitForShownWindow(screen.display, boxTitle, boxWait);
     ASSERT_NE(box, 0u) << "no message box";
     // The run waits for the box.
-    EXPECT_FALSE(wineEnds(boxHeld)) << "the run ended with its box open";
+    EXPECT_FALSE(waitForWine(boxHeld)) << "the run ended with its box open";
     ASSERT_TRUE(requestClose(screen.display, box));
-    EXPECT_TRUE(wineEnds(30)) << "the run went on after its box was closed";
+    EXPECT_TRUE(waitForWine(30)) << "the run went on after its box was closed";
 }
 
 TEST_F(WindowsMessageBoxTest, WithAStreamToWriteToTheFailureIsALineThere) {
     ASSERT_GT(screen.pid, 0);
-    const fs::path err = fs::temp_directory_path() / ("orvanelle-box-" + std::to_string(getpid()));
+    const TempDir dir;
+    const fs::path err = dir.path / "err.txt";
     // Ended by timeout, should a box hold the run up.
     const std::string command = wineEnvironment(screen.display) + "timeout 60 " + quoted(WINE_RUN) +
                                 " " + quoted(demo.string()) + failingArguments + " >/dev/null 2>" +
                                 quoted(err.string());
     const int status = std::system(command.c_str());
     const std::string said = readFile(err);
-    fs::remove(err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << said;
     EXPECT_EQ(said,
               "orvanelle: the display did not open: no monitor 3: this system has 1 (0 to 0)\n");

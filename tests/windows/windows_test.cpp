@@ -141,16 +141,6 @@ class WindowsTest : public ::testing::Test {
         waitForWine();
     }
 
-    // Wine's desktop process belongs to the X server (or none) of the first
-    // program that started it in the prefix, and its server lingers a few
-    // seconds after the last one ends: waits for it to be gone, so that the
-    // next program starts on its own server.
-    static void waitForWine() {
-        std::system(
-            ("WINEPREFIX=" + quoted(winePrefix().string()) + " " + quoted(WINESERVER) + " -w")
-                .c_str());
-    }
-
     // The programs and their files as the zip unpacks them, in a folder
     // named as a Windows user's downloads may be: a space, a letter of the
     // ANSI code page outside ASCII (ë) and one outside it too (Ω). With

@@ -2,17 +2,12 @@
 // icon.cpp - the lighthouse icon cut from the panorama; see icon.h.
 #include "icon.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/assets.h"
-#include "core/utf8_path.h"
 #include "effects/beam.h"
-#include "output/output_file.h"
 #include "paint.h"
 
 namespace {
@@ -93,26 +88,4 @@ void scaleIcon(const std::uint8_t *tile, int size, std::uint8_t *rgba) {
                 out[c] = std::uint8_t((sum[c] + whole / 2) / whole);
             out[3] = std::uint8_t(std::lround(255.0f * cornerCover(x, y, size)));
         }
-}
-
-bool writeIconPng(const std::filesystem::path &path, const std::uint8_t *rgba, int size,
-                  std::string *error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(size);
-    image.height = png_uint_32(size);
-    image.format = PNG_FORMAT_RGBA;
-    // Encoded in memory first (asked for its size, then into a buffer that
-    // big), so that the file is written whole or not at all.
-    png_alloc_size_t bytes = 0;
-    std::vector<std::uint8_t> png;
-    bool encoded = png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, size * 4, nullptr);
-    if (encoded) {
-        png.resize(bytes);
-        encoded = png_image_write_to_memory(&image, png.data(), &bytes, 0, rgba, size * 4, nullptr);
-    }
-    if (!encoded) *error = "cannot write " + utf8Name(path) + ": " + image.message;
-    png_image_free(&image);
-    return encoded && writeOutputFile(path, png.data(), bytes, error);
 }

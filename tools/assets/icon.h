@@ -12,8 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 constexpr int iconTile = 64;
 constexpr int iconSizes[] = {48, 128, 256};
@@ -27,9 +25,3 @@ void paintIconTile(const std::uint8_t *panorama, std::uint8_t *tile);
 // 1 to maxIconSize. Each channel is the tile's area-weighted mean over the
 // pixel, rounded to nearest; alpha is 255 except in the rounded corners.
 void scaleIcon(const std::uint8_t *tile, int size, std::uint8_t *rgba);
-
-// Writes rgba (size x size) to path as an 8-bit RGBA PNG, whole or not at
-// all (output/output_file.h); false with a one-line reason in *error when it
-// cannot be written.
-bool writeIconPng(const std::filesystem::path &path, const std::uint8_t *rgba, int size,
-                  std::string *error);

@@ -29,6 +29,7 @@
 #include "icon.h"
 #include "logo_image.h"
 #include "output/output_file.h"
+#include "output/png_output.h"
 #include "panorama.h"
 
 namespace {
@@ -76,10 +77,11 @@ int main(int argc, char **argv) {
     const std::filesystem::path icons = data / "icons";
     std::filesystem::create_directories(icons, error);
     paintIconTile(panoramaBytes, iconTileBytes);
+    PngWriter png;
     for (const int size : iconSizes) {
         scaleIcon(iconTileBytes, size, iconBytes);
-        if (!writeIconPng(icons / ("orvanelle-" + std::to_string(size) + ".png"), iconBytes, size,
-                          &reason)) {
+        if (!png.write(icons / ("orvanelle-" + std::to_string(size) + ".png"), iconBytes, size,
+                       size, PngPixels::rgba, &reason)) {
             std::fprintf(stderr, "orvanelle-assets: %s\n", reason.c_str());
             return 1;
         }

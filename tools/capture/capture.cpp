@@ -45,11 +45,12 @@ bool captureFrames(const FrameList &frames, const std::filesystem::path &folder,
     // Zero, so that fitFrame's bars are black.
     std::vector<std::uint32_t> fitted(std::size_t(size.width) * size.height);
     if (size.width != 0) prepareFit(size);
+    FramePngWriter png;
     const auto write = [&](int drawn) {
         const std::filesystem::path path = folder / frameFileName(drawn);
-        if (size.width == 0) return writeFramePng(path, pixel, error);
+        if (size.width == 0) return png.writeFrame(path, pixel, error);
         fitFrame(pixel, fitted.data());
-        return writePicturePng(path, fitted.data(), size.width, size.height, error);
+        return png.writePicture(path, fitted.data(), size.width, size.height, error);
     };
     // The passes up to each range show their progress.
     return runFrames(

@@ -3,21 +3,33 @@
 // PNG, written whole and alone.
 //
 // The PNG is made in memory and written as one output file
-// (output/output_file.h): nothing shows under its name until it is
+// (output/png_output.h): nothing shows under its name until it is
 // complete, a failed write (a full disk, a vanished folder) leaves
 // whatever stood there before, and captures running side by side into one
-// folder never meet each other's files.
+// folder never meet each other's files. One writer keeps its buffers from
+// frame to frame, so a capture allocates for its first frame only.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-// Writes words (320x200, 0x00RRGGBB, top row first) to path. On failure
-// returns false with a one-line reason in *error and leaves no file behind.
-bool writeFramePng(const std::filesystem::path &path, const std::uint32_t *words,
-                   std::string *error);
+#include "output/png_output.h"
 
-// The same for a picture of width x height words (both positive).
-bool writePicturePng(const std::filesystem::path &path, const std::uint32_t *words, int width,
-                     int height, std::string *error);
+class FramePngWriter {
+  public:
+    // Writes words (320x200, 0x00RRGGBB, top row first) to path. On failure
+    // returns false with a one-line reason in *error and leaves no file
+    // behind.
+    bool writeFrame(const std::filesystem::path &path, const std::uint32_t *words,
+                    std::string *error);
+
+    // The same for a picture of width x height words (both positive).
+    bool writePicture(const std::filesystem::path &path, const std::uint32_t *words, int width,
+                      int height, std::string *error);
+
+  private:
+    std::vector<std::uint8_t> rgb;
+    PngWriter png;
+};

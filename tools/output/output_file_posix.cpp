@@ -86,18 +86,22 @@ bool OutputFile::create(const fs::path &path, std::string *error) {
         discard();
         return failWith(path, why, error);
     }
-    for (int tries = 0; file < 0 && tries < nameTries; ++tries) {
+    int why = EEXIST;
+    for (int tries = 0; file < 0 && why == EEXIST && tries < nameTries; ++tries) {
         const fs::path name = hiddenName(path.filename().native(), randomForName());
+        const fs::path named = folderOf(path) / name;
+        // Remembered before it exists, as in publish().
+        cleanup = rememberTemporary(fs::absolute(named));
         file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode);
         if (file >= 0) {
-            temporary = folderOf(path) / name;
-            cleanup = rememberTemporary(fs::absolute(temporary));
-        } else if (errno != EEXIST) {
+            temporary = named;
             break;
         }
+        why = errno;
+        forgetTemporary(cleanup);
+        cleanup = -1;
     }
     if (file < 0) {
-        const int why = errno;
         discard();
         return failWith(path, why, error);
     }

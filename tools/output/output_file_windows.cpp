@@ -42,17 +42,21 @@ bool OutputFile::create(const fs::path &path, std::string *error) {
     DWORD why = ERROR_FILE_EXISTS;
     for (int tries = 0; tries < nameTries && why == ERROR_FILE_EXISTS; ++tries) {
         const fs::path name = folder / hiddenName(path.filename().native(), randomForName());
+        // Remembered before it exists, so that no moment has it named and
+        // unknown to the console's handler.
+        const Remembered slot = rememberTemporary(fs::absolute(name));
         const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             why = GetLastError();
+            forgetTemporary(slot);
             continue;
         }
         target = path;
         temporary = name;
         handle = reinterpret_cast<std::intptr_t>(file);
-        cleanup = rememberTemporary(fs::absolute(name));
+        cleanup = slot;
         return true;
     }
     return failWith(path, why, error);

@@ -18,7 +18,7 @@ TEST(FramePng, DecodesBackToTheExactWords) {
                 std::uint32_t((x & 255) << 16 | (y & 255) << 8 | ((x * 7 + y * 3 + 1) & 255));
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(writeFramePng(dir.path / "f.png", words.data(), &error)) << error;
+    ASSERT_TRUE(FramePngWriter().writeFrame(dir.path / "f.png", words.data(), &error)) << error;
     int w = 0, h = 0;
     EXPECT_EQ(readPngWords(dir.path / "f.png", &w, &h), words);
     EXPECT_EQ(w, 320);
@@ -33,7 +33,7 @@ TEST(FramePng, FailureLeavesNoFileAndSaysWhy) {
     TempDir dir;
     const std::vector<std::uint32_t> words(screenPixels);
     std::string error;
-    EXPECT_FALSE(writeFramePng(dir.path / "missing" / "f.png", words.data(), &error));
+    EXPECT_FALSE(FramePngWriter().writeFrame(dir.path / "missing" / "f.png", words.data(), &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "missing"));
 }

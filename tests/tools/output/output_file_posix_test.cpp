@@ -4,7 +4,7 @@
 // privileges, and a process stopped by a signal or killed outright.
 #include "output/output_file.h"
 
-#include <grp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,18 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "as_nobody.h"
 #include "small_disk.h"
 #include "temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr int nobodyId = 65534;
 
 // Runs body in a child process and returns how it ended, as waitpid gives it.
 template <typename Body> int inChild(Body body) {
@@ -150,10 +151,7 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
         const fs::path path = dir.path / (std::string(way.name) + ".png");
-        const int status = inChild([&] {
-            if (setgroups(0, nullptr) != 0 || setresgid(nobodyId, nobodyId, nobodyId) != 0 ||
-                setresuid(nobodyId, nobodyId, nobodyId) != 0 || geteuid() == 0)
-                return 3;
+        const NobodyRun run = asNobody([&] {
             makeNamedFilesOnly(way.named);
             umask(022);
             std::string error;
@@ -163,9 +161,8 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
             }
             return 0;
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 3) << "cannot become user " << nobodyId;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(run.skipped, "");
+        EXPECT_EQ(run.status, 0);
         EXPECT_EQ(readFile(path), "by nobody");
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -173,6 +170,47 @@ TEST(OutputFilePosix, AnOrdinaryUserPublishesToo) {
         EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file's mode, less the umask";
     }
     EXPECT_EQ(filesIn(dir.path), (std::vector<fs::path>{"named.png", "unnamed.png"}));
+}
+
+// A create that fails under a hidden name forgets that name again: were
+// it still held for the handler, enough failures (more than its 16 places)
+// would leave a later file's name unknown to it, and a stop then leaves
+// that file behind. Each create here finds the folder, then no descriptor
+// left for its file.
+TEST(OutputFilePosix, FailedCreatesLeaveRoomForTheNamesOfLaterFiles) {
+    TempDir dir;
+    const fs::path path = dir.path / "frame-00001.png";
+    const int status = inChild([&] {
+        makeNamedFilesOnly(true);
+        std::string error;
+        // Once made whole, so that what it sets up once is set up.
+        if (!writeOutputFile(dir.path / "first.png", "png", 3, &error)) return 1;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<int> held;
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back(fd);
+        if (held.empty()) return 3;
+        close(held.back());
+        held.pop_back();
+        for (int i = 0; i < 40; ++i) {
+            OutputFile failing;
+            if (failing.create(path, &error) ||
+                error.find(std::strerror(EMFILE)) == std::string::npos)
+                return 4;
+        }
+        for (const int fd : held)
+            close(fd);
+        OutputFile file;
+        if (!file.create(path, &error) || file.temporaryPath().empty()) return 5;
+        raise(SIGTERM);
+        return 6;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(filesIn(dir.path), std::vector<fs::path>{"first.png"});
 }
 
 // Stopped by SIGINT, SIGTERM or SIGHUP while a file is written, the process
