@@ -148,8 +148,7 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
                  (failed == ENOENT ? " (the video needs Debian's ffmpeg package)" : "");
         return false;
     }
-    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
-                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
+    encoder->names = messageNames(job);
     encoder->process = pid;
     encoder->child = rememberChild(pid);
     encoder->frames = frames[1];

@@ -151,8 +151,7 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
         return false;
     }
     CloseHandle(started.hThread);
-    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
-                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
+    encoder->names = messageNames(job);
     encoder->process = reinterpret_cast<std::intptr_t>(started.hProcess);
     encoder->child = rememberChild(encoder->process);
     encoder->frames = reinterpret_cast<std::intptr_t>(writeEnd);

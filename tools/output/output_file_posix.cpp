@@ -173,6 +173,10 @@ bool OutputFile::publish(std::string *error) {
     return true;
 }
 
+std::string OutputFile::childPath(int childNumber) const {
+    return temporary.empty() ? procPath(childNumber) : utf8Name(temporary);
+}
+
 void OutputFile::discard() {
     if (!temporary.empty()) {
         unlinkat(int(folder), temporary.filename().c_str(), 0);

@@ -97,6 +97,10 @@ bool OutputFile::publish(std::string *error) {
     return true;
 }
 
+std::string OutputFile::childPath(int) const {
+    return utf8Name(temporary);
+}
+
 void OutputFile::discard() {
     if (handle >= 0) CloseHandle(handleOf(handle));
     handle = -1;
