@@ -20,6 +20,7 @@
 
 #include "core/utf8_path.h"
 #include "output/system_message.h"
+#include "output/write_whole.h"
 
 namespace {
 
@@ -168,23 +169,13 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
 
 bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count,
                std::string *error) {
-    const char *bytes = reinterpret_cast<const char *>(words);
-    std::size_t left = count * sizeof *words;
-    while (left > 0) {
-        // A pipe write is at most what a DWORD holds; a frame is far less.
-        DWORD put = 0;
-        if (!WriteFile(handleOf(encoder->frames), bytes, DWORD(left), &put, nullptr) || put == 0) {
-            const DWORD why = GetLastError();
-            *error = "ffmpeg stopped reading frames: " +
-                     (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE
-                          ? std::string(std::strerror(EPIPE))
-                          : systemMessage(why));
-            return false;
-        }
-        bytes += put;
-        left -= put;
-    }
-    return true;
+    const DWORD why = writeWhole(encoder->frames, words, count * sizeof *words);
+    if (why == 0) return true;
+    // A closed pipe in the words it has on Linux.
+    *error = "ffmpeg stopped reading frames: " + (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE
+                                                      ? std::string(std::strerror(EPIPE))
+                                                      : systemMessage(why));
+    return false;
 }
 
 bool finishEncoder(Encoder *encoder, std::string *error) {
