@@ -31,7 +31,7 @@ startVirtualScreen "$screen" "$work" || { echo "endurance: Xvfb did not start" >
 export DISPLAY="$display"
 
 start="$(now)"
-startDemo "$demo" "$work"
+startDemo "$work" "$demo"
 sleep 60
 kill -0 "$dpid" 2>/dev/null || { echo "endurance: the demo ended within a minute" >&2; exit 1; }
 rssMinute="$(rssOf "$dpid")"

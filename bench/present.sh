@@ -41,7 +41,7 @@ openScratch
 measure() {
     local screen="$1"
     startVirtualScreen "$screen" "$work" || { echo "present: Xvfb did not start" >&2; exit 1; }
-    startDemo "$demo" "$work" "${demoOptions[@]}" >/dev/null 2>&1
+    startDemo "$work" "$demo" "${demoOptions[@]}" >/dev/null 2>&1
     sleep "$settle"
     kill -0 "$dpid" 2>/dev/null || { echo "present: the demo did not start" >&2; exit 1; }
     local d0 x0 t0 d1 x1 t1

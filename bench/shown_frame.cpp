@@ -20,19 +20,17 @@
 // to the grab's own length. Exits 1 when the screen cannot be grabbed or no
 // frame of the range is within 1% of it or two are as close, 2 on a bad
 // argument.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "core/frame.h"
 #include "present/picture_fit.h"
 #include "timeline/run.h"
+#include "x_grab.h"
 
 namespace {
 
@@ -43,60 +41,20 @@ using Steady = std::chrono::steady_clock;
 // that blends a little more than the demo's own scaler.
 constexpr int closeEnough = screenPixels / 100;
 
-int lowestBit(unsigned long mask) {
-    int bit = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++bit;
-    }
-    return bit;
-}
-
-struct Grab {
-    std::vector<std::uint32_t> frame; // screenPixels words, empty on failure
-    double seconds = 0;               // the steady clock halfway through
-    double milliseconds = 0;          // the grab's length
-};
-
-// One grab of the root window, and the frame read off it: frame column c's
-// block starts at fit.x + c * fit.width / 320, and the screen pixel at its
-// centre (rounded down) is one of its own, away from the blended seams.
-Grab grabFrame(const char *name) {
-    Grab grab;
-    Display *x = XOpenDisplay(name);
-    if (!x) return grab;
-    const Window root = DefaultRootWindow(x);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, root, &attributes)) {
-        const Steady::time_point before = Steady::now();
-        XImage *image = XGetImage(x, root, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        const Steady::time_point after = Steady::now();
-        if (image) {
-            const PictureFit fit =
-                fitPicture(image->width, image->height, screenWidth, screenHeight);
-            const int red = lowestBit(image->red_mask);
-            const int green = lowestBit(image->green_mask);
-            const int blue = lowestBit(image->blue_mask);
-            grab.frame.resize(screenPixels);
-            for (int row = 0; row < screenHeight; ++row)
-                for (int column = 0; column < screenWidth; ++column) {
-                    const int px = fit.x + (2 * column + 1) * fit.width / (2 * screenWidth);
-                    const int py = fit.y + (2 * row + 1) * fit.height / (2 * screenHeight);
-                    const unsigned long value = XGetPixel(image, px, py);
-                    grab.frame[std::size_t(row) * screenWidth + std::size_t(column)] =
-                        std::uint32_t((value & image->red_mask) >> red) << 16 |
-                        std::uint32_t((value & image->green_mask) >> green) << 8 |
-                        std::uint32_t((value & image->blue_mask) >> blue);
-                }
-            XDestroyImage(image);
-            grab.seconds = std::chrono::duration<double>(before.time_since_epoch()).count() +
-                           std::chrono::duration<double>(after - before).count() / 2;
-            grab.milliseconds = std::chrono::duration<double, std::milli>(after - before).count();
+// The frame read off a grab of the whole screen: frame column c's block
+// starts at fit.x + c * fit.width / 320, and the screen pixel at its centre
+// (rounded down) is one of its own, away from the blended seams.
+std::vector<std::uint32_t> frameOnScreen(const Screenshot &shot) {
+    const PictureFit fit = fitPicture(shot.width, shot.height, screenWidth, screenHeight);
+    std::vector<std::uint32_t> frame(screenPixels);
+    for (int row = 0; row < screenHeight; ++row)
+        for (int column = 0; column < screenWidth; ++column) {
+            const int px = fit.x + (2 * column + 1) * fit.width / (2 * screenWidth);
+            const int py = fit.y + (2 * row + 1) * fit.height / (2 * screenHeight);
+            frame[std::size_t(row) * screenWidth + std::size_t(column)] =
+                shot.pixels[std::size_t(py) * std::size_t(shot.width) + std::size_t(px)];
         }
-    }
-    XCloseDisplay(x);
-    return grab;
+    return frame;
 }
 
 int differing(const std::vector<std::uint32_t> &seen) {
@@ -123,17 +81,23 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: orvanelle-shown-frame DISPLAY FIRST LAST\n");
         return 2;
     }
-    const Grab grab = grabFrame(argv[1]);
-    if (grab.frame.empty()) {
+    Steady::time_point before;
+    Steady::time_point after;
+    const Screenshot shot = grabScreen(argv[1], 0, -1, &before, &after);
+    if (shot.width == 0) {
         std::fprintf(stderr, "orvanelle-shown-frame: cannot grab the screen of %s\n", argv[1]);
         return 1;
     }
+    const std::vector<std::uint32_t> seen = frameOnScreen(shot);
+    const double seconds = std::chrono::duration<double>(before.time_since_epoch()).count() +
+                           std::chrono::duration<double>(after - before).count() / 2;
+    const double milliseconds = std::chrono::duration<double, std::milli>(after - before).count();
     StartedRun run = startRun();
     int best = -1;
     int bestCount = screenPixels + 1;
     int nextCount = screenPixels + 1;
     runFrames(run.state, FrameList{{{first, last}}}, [&](int n) {
-        const int count = differing(grab.frame);
+        const int count = differing(seen);
         if (count < bestCount) {
             nextCount = bestCount;
             bestCount = count;
@@ -143,8 +107,8 @@ int main(int argc, char **argv) {
         }
         return true;
     });
-    std::printf("frame %d at %.6f grab %.1f ms differing %d next %d\n", best, grab.seconds,
-                grab.milliseconds, bestCount, nextCount > screenPixels ? -1 : nextCount);
+    std::printf("frame %d at %.6f grab %.1f ms differing %d next %d\n", best, seconds, milliseconds,
+                bestCount, nextCount > screenPixels ? -1 : nextCount);
     if (bestCount > closeEnough || nextCount == bestCount) {
         std::fprintf(stderr,
                      "orvanelle-shown-frame: the screen shows none of frames %d-%d alone "

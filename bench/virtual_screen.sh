@@ -40,19 +40,21 @@ stopVirtualScreen() {
     dpid="" xpid=""
 }
 
-# startDemo DEMO FOLDER [OPTIONS...]: runs DEMO on $display from the checkout
-# ($ROOT), where data/ and music/ are, and sets dpid to it. The song is mixed
-# into SDL's disk driver and thrown away, so the sound is decoded exactly as
-# on a sound card; the demo reports its renderer into FOLDER/renderer
-# (rendererReport reads it).
+# startDemo FOLDER COMMAND...: runs COMMAND (the demo and its options, or a
+# launcher before it: taskset, Wine) on $display from the checkout ($ROOT),
+# where data/ and music/ are, and sets dpid to it, the launcher's process
+# when there is one. The song is mixed into SDL's disk driver and thrown
+# away, so the sound is decoded exactly as on a sound card: into
+# $DEMO_AUDIO_FILE, /dev/null unless set (Wine's is NUL). The demo reports
+# its renderer into FOLDER/renderer (rendererReport reads it).
 startDemo() {
-    local demo="$1" folder="$2"
-    shift 2
+    local folder="$1"
+    shift
     rm -f "$folder/renderer"
     (
         cd "$ROOT" || exit 1
         exec env DISPLAY="$display" ORVANELLE_REPORT_RENDERER="$folder/renderer" \
-            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$demo" "$@"
+            SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="${DEMO_AUDIO_FILE:-/dev/null}" "$@"
     ) &
     dpid=$!
 }

@@ -28,7 +28,7 @@
 # the load average: on a shared machine the pinned core is shared with
 # others' work too.
 #
-# The prefix is $WINEPREFIX, else the tests' own (cmake/wine-run's); it is
+# The prefix is $WINEPREFIX, else the tests' own (cmake/wine-env.sh); it is
 # made first if it is new, as cmake/wine-run makes it. Its Wine server must
 # not be running already (another program in the prefix): it would not be
 # pinned. Exits 1 when the demo does not start or a look names no frame.
@@ -46,11 +46,9 @@ start=1200
 settle=5
 # Bounds for a hung start, not targets: Wine starts slowly.
 windowWait=60
-export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanelle/wine-tests}"
-wine=/usr/lib/wine/wine64
-[[ -x "$wine" ]] || wine=wine
-wineserver=/usr/lib/wine/wineserver64
-[[ -x "$wineserver" ]] || wineserver=wineserver
+# Wine's environment and programs, as the tests run them.
+# shellcheck source=cmake/wine-env.sh
+source "$ROOT/cmake/wine-env.sh"
 [[ -f "$demo" ]] || { echo "wine-frames: no demo at $demo (scripts/build-windows)" >&2; exit 1; }
 [[ -x "$shownFrame" ]] || { echo "wine-frames: no $shownFrame (build the native tree)" >&2; exit 1; }
 ((seconds >= 1)) || { echo "wine-frames: sample for at least 1 second" >&2; exit 1; }
@@ -64,16 +62,12 @@ fi
 
 openScratch
 startVirtualScreen "$screen" "$work" || { echo "wine-frames: Xvfb did not start" >&2; exit 1; }
-# From the checkout, where data/ and music/ are. The report's path is a Unix
-# one: the working folder is on Wine's drive Z:, whose root is /.
-(
-    cd "$ROOT" || exit 1
-    exec taskset -c "$core" env DISPLAY="$display" WINEDEBUG=-all LC_ALL=C.UTF-8 \
-        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" ORVANELLE_REPORT_RENDERER="$work/renderer" \
-        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL "$wine" "$demo" --frame "$start" --verbose \
-        "${demoOptions[@]}"
-) >"$work/demo.log" 2>&1 &
-dpid=$!
+# Wine itself, not cmake/wine-run, which stays as the program's parent off
+# a terminal: dpid must be the demo's own process for its CPU time. The
+# report's path is a Unix one: the working folder is on Wine's drive Z:,
+# whose root is /.
+DEMO_AUDIO_FILE=NUL startDemo "$work" taskset -c "$core" "$wine" "$demo" --frame "$start" \
+    --verbose "${demoOptions[@]}" >"$work/demo.log" 2>&1
 launched="$(now)"
 
 # Wine's windows take no input focus by themselves on a bare X server, and

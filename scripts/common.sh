@@ -34,6 +34,64 @@ takeFlag() {
     done
 }
 
+# takeOption OPTION ARGUMENT... : a script's option with a value (OPTION
+# VALUE), wherever it stands among its arguments. Sets optioned to 1 and
+# optionValue to the value when OPTION is one of them (the last one's when
+# it is given twice), else optioned to 0 and optionValue empty, and rest to
+# the other arguments in their order. Returns 2, for the caller to print its
+# usage, when OPTION is the last argument, with no value after it.
+takeOption() {
+    local option="$1"
+    shift
+    # All three are the caller's, read after the call.
+    # shellcheck disable=SC2034
+    optioned=0
+    optionValue=""
+    rest=()
+    while (($# > 0)); do
+        if [[ "$1" == "$option" ]]; then
+            (($# >= 2)) || return 2
+            # shellcheck disable=SC2034
+            optioned=1
+            optionValue="$2"
+            shift 2
+        else
+            rest+=("$1")
+            shift
+        fi
+    done
+}
+
+# takeArch SCRIPT ARGUMENT... : the package scripts' --arch ARCH. Sets
+# native to the machine's Debian architecture, arch to the one asked for
+# (the native one unless --arch arm64 is given) and rest to the other
+# arguments; exits 2, naming SCRIPT, when --arch has no value or another.
+takeArch() {
+    local script="$1" status=0
+    shift
+    # The three are the caller's, read after the call.
+    # shellcheck disable=SC2034
+    native="$(dpkg --print-architecture)"
+    arch="$native"
+    takeOption --arch "$@" || status=$?
+    ((status == 0)) || { echo "$script: --arch needs a value, arm64 or $native" >&2; exit 2; }
+    ((optioned)) && arch="$optionValue"
+    [[ "$arch" == arm64 || "$arch" == "$native" ]] ||
+        { echo "$script: --arch takes arm64 or $native, not '$arch'" >&2; exit 2; }
+}
+
+# onlyCacheValues USAGE ARGUMENT... : the build scripts pass what remains
+# of their arguments to CMake as cache values (-DNAME=VALUE); anything
+# else is a bad command line, refused with USAGE and status 2 before
+# anything is installed.
+onlyCacheValues() {
+    local usage="$1" argument
+    shift
+    for argument in "$@"; do
+        [[ "$argument" == -D* ]] || { echo "$usage" >&2; exit 2; }
+    done
+}
+
 # installPackages LIST... : installs every package named in the lists
 # (files under scripts/, one package a line) that is not installed yet.
 installPackages() {

@@ -41,12 +41,6 @@ int runTool(const std::string &display, std::vector<const char *> argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A window can go between finding it and using it; that is no reason to
-// end the test process, which is what Xlib's own handler does.
-int ignoreXError(Display *, XErrorEvent *) {
-    return 0;
-}
-
 // Whether window's WM_NAME is title, in Latin-1 or UTF-8 alike: SDL's
 // message box writes its title as UTF-8, which XFetchName passes over.
 bool namedAs(Display *x, Window window, const char *title) {
@@ -74,15 +68,6 @@ Window findWindow(Display *x, const char *title) {
     }
     if (children) XFree(children);
     return found;
-}
-
-int lowestBit(std::uint32_t mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
 }
 
 } // namespace
@@ -205,7 +190,7 @@ std::string demoOutput(const DemoRun &run) {
 }
 
 unsigned long waitForWindow(const std::string &display, const char *title, double seconds) {
-    XSetErrorHandler(ignoreXError);
+    passXErrors();
     Display *x = XOpenDisplay(display.c_str());
     if (!x) return 0;
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -226,7 +211,7 @@ unsigned long waitForWindow(const std::string &display, const char *title, doubl
 }
 
 unsigned long waitForShownWindow(const std::string &display, const char *title, double seconds) {
-    XSetErrorHandler(ignoreXError);
+    passXErrors();
     Display *x = XOpenDisplay(display.c_str());
     if (!x) return 0;
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -247,7 +232,7 @@ bool stillRunning(const DemoRun &run) {
 
 WindowBox windowBox(const std::string &display, unsigned long window) {
     WindowBox box;
-    XSetErrorHandler(ignoreXError);
+    passXErrors();
     Display *x = XOpenDisplay(display.c_str());
     if (!x) return box;
     XWindowAttributes attributes{};
@@ -303,7 +288,7 @@ bool pressKey(const std::string &display, const char *key) {
 }
 
 bool requestClose(const std::string &display, unsigned long window) {
-    XSetErrorHandler(ignoreXError);
+    passXErrors();
     Display *x = XOpenDisplay(display.c_str());
     if (!x) return false;
     XEvent event{};
@@ -332,42 +317,4 @@ Screenshot waitForPicture(const std::string &display, double seconds) {
         if (lit || std::chrono::steady_clock::now() >= end) return shot;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-}
-
-Screenshot grabScreen(const std::string &display, int top, int rows, Clock::time_point *before,
-                      Clock::time_point *after) {
-    Screenshot shot;
-    XSetErrorHandler(ignoreXError);
-    Display *x = XOpenDisplay(display.c_str());
-    if (!x) return shot;
-    Window root = DefaultRootWindow(x);
-    XWindowAttributes attributes{};
-    XImage *image = nullptr;
-    if (XGetWindowAttributes(x, root, &attributes)) {
-        if (rows < 0) rows = attributes.height - top;
-        if (before) *before = Clock::now();
-        image = XGetImage(x, root, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes,
-                          ZPixmap);
-        if (after) *after = Clock::now();
-    }
-    if (image) {
-        shot.width = image->width;
-        shot.height = image->height;
-        shot.pixels.resize(std::size_t(image->width) * std::size_t(image->height));
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) {
-                unsigned long value = XGetPixel(image, x, y);
-                std::uint32_t r = std::uint32_t((value & image->red_mask) >>
-                                                lowestBit(std::uint32_t(image->red_mask)));
-                std::uint32_t g = std::uint32_t((value & image->green_mask) >>
-                                                lowestBit(std::uint32_t(image->green_mask)));
-                std::uint32_t b = std::uint32_t((value & image->blue_mask) >>
-                                                lowestBit(std::uint32_t(image->blue_mask)));
-                shot.pixels[std::size_t(y) * std::size_t(image->width) + std::size_t(x)] =
-                    r << 16 | g << 8 | b;
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(x);
-    return shot;
 }

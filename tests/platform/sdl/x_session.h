@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // x_session.h - what the end-to-end tests need to run the demo as a user
 // would: a virtual X server of their own, the demo as a child process, key
-// presses and close requests sent to its window, and screenshots.
+// presses and close requests sent to its window, and screenshots (the grab
+// itself is bench/x_grab.h's, shared with the measuring scripts).
 #pragma once
 
 #include <sys/types.h>
 
-#include <chrono>
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "x_grab.h"
 
 struct VirtualScreen {
     pid_t pid = -1;
@@ -81,12 +82,6 @@ bool pressKey(const std::string &display, const char *key);
 // Asks the window to close, as a window manager's close button does.
 bool requestClose(const std::string &display, unsigned long window);
 
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, row-major
-};
-
 // Captures the whole screen (grabScreen of every row); width 0 on failure.
 Screenshot takeScreenshot(const std::string &display);
 
@@ -95,10 +90,3 @@ Screenshot takeScreenshot(const std::string &display);
 // seconds to show the first frame (a software OpenGL driver compiling its
 // shaders), so a fixed wait would test the machine, not the demo.
 Screenshot waitForPicture(const std::string &display, double seconds);
-// Captures rows top to top + rows - 1 of the screen (rows -1: to its
-// bottom), whole width, in one X request, so at one moment between *before
-// and *after, the steady clock's readings around that request when they
-// are given; width 0 on failure.
-Screenshot grabScreen(const std::string &display, int top, int rows,
-                      std::chrono::steady_clock::time_point *before = nullptr,
-                      std::chrono::steady_clock::time_point *after = nullptr);
