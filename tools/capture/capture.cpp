@@ -22,11 +22,16 @@ bool prepareOutputFolder(const std::filesystem::path &folder, std::string *error
                  (ec ? ec.message() : "not a folder");
         return false;
     }
-    // A frame's file made and dropped, as every frame's will be made.
+    // A frame's file made and dropped, as every frame's will be made. The
+    // failure is told of the folder: the system's reason without the
+    // "cannot write PATH: " that names a frame not asked for.
     OutputFile probe;
+    const std::filesystem::path path = folder / frameFileName(0);
     std::string why;
-    if (!probe.create(folder / frameFileName(0), &why)) {
-        *error = "cannot write in output folder " + utf8Name(folder) + why.substr(why.rfind(": "));
+    if (!probe.create(path, &why)) {
+        const std::string named = "cannot write " + utf8Name(path) + ": ";
+        if (why.rfind(named, 0) == 0) why.erase(0, named.size());
+        *error = "cannot write in output folder " + utf8Name(folder) + ": " + why;
         return false;
     }
     return true;

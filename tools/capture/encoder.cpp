@@ -9,7 +9,6 @@
 #include <bit>
 
 #include "audio/mix_format.h"
-#include "core/utf8_path.h"
 
 namespace {
 constexpr std::size_t linesKept = 8;
@@ -57,9 +56,9 @@ std::string LogTail::text(const std::vector<std::pair<std::string, std::string>>
     return text;
 }
 
-std::string childPath(const OutputFile &file, int childDescriptor) {
-    if (!file.temporaryPath().empty()) return utf8Name(file.temporaryPath());
-    return "/proc/self/fd/" + std::to_string(childDescriptor);
+std::vector<std::pair<std::string, std::string>> messageNames(const EncoderJob &job) {
+    return {{job.output->childPath(childOutputDescriptor), job.name},
+            {job.audio->childPath(childAudioDescriptor), "the song track"}};
 }
 
 std::vector<std::string> encoderArguments(const EncoderJob &job) {
@@ -72,12 +71,12 @@ std::vector<std::string> encoderArguments(const EncoderJob &job) {
             "-i", "pipe:0",
             // Input 1: the song track, written whole before ffmpeg starts.
             "-f", sampleFormat, "-ar", std::to_string(mixRate), "-ac",
-            std::to_string(outputChannels), "-i", childPath(*job.audio, childAudioDescriptor),
+            std::to_string(outputChannels), "-i", job.audio->childPath(childAudioDescriptor),
             "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "medium", "-crf",
             quality, "-pix_fmt", "yuv420p", "-threads", encoderThreads, "-c:a", "aac", "-b:a",
             audioBitrate,
             // No version strings of ffmpeg's own libraries in the file and
             // no creation time: only the frames and the song decide its bytes.
             "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-movflags",
-            "+faststart", "-f", "mp4", childPath(*job.output, childOutputDescriptor)};
+            "+faststart", "-f", "mp4", job.output->childPath(childOutputDescriptor)};
 }

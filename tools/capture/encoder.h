@@ -68,11 +68,14 @@ struct Encoder {
 // The argument list ffmpeg runs with, program name first.
 std::vector<std::string> encoderArguments(const EncoderJob &job);
 
-// Where the child finds the song track and the MP4: their names, or where
-// they have none the descriptors they are handed as.
+// The numbers the child is handed the song track and the MP4 as, where
+// they have no name (OutputFile::childPath).
 constexpr int childAudioDescriptor = 3;
 constexpr int childOutputDescriptor = 4;
-std::string childPath(const OutputFile &file, int childDescriptor);
+
+// The files' names as ffmpeg has them, each with the name its messages
+// should show a user instead (Encoder::names).
+std::vector<std::pair<std::string, std::string>> messageNames(const EncoderJob &job);
 
 // Starts ffmpeg. False with a reason in *error when it cannot be started.
 bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error);

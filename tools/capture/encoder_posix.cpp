@@ -19,6 +19,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "output/write_whole.h"
+
 namespace {
 // Above the numbers the child's files are given, so that handing one to
 // its number never overwrites another still to be handed.
@@ -148,8 +150,7 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
                  (failed == ENOENT ? " (the video needs Debian's ffmpeg package)" : "");
         return false;
     }
-    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
-                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
+    encoder->names = messageNames(job);
     encoder->process = pid;
     encoder->child = rememberChild(pid);
     encoder->frames = frames[1];
@@ -168,19 +169,10 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
 
 bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count,
                std::string *error) {
-    const char *bytes = reinterpret_cast<const char *>(words);
-    std::size_t left = count * sizeof *words;
-    while (left > 0) {
-        const ssize_t put = write(int(encoder->frames), bytes, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            *error = std::string("ffmpeg stopped reading frames: ") + std::strerror(errno);
-            return false;
-        }
-        bytes += put;
-        left -= std::size_t(put);
-    }
-    return true;
+    const unsigned long why = writeWhole(encoder->frames, words, count * sizeof *words);
+    if (why == 0) return true;
+    *error = std::string("ffmpeg stopped reading frames: ") + std::strerror(int(why));
+    return false;
 }
 
 bool finishEncoder(Encoder *encoder, std::string *error) {

@@ -20,6 +20,7 @@
 
 #include "core/utf8_path.h"
 #include "output/system_message.h"
+#include "output/write_whole.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
         return false;
     }
     CloseHandle(started.hThread);
-    encoder->names = {{childPath(*job.output, childOutputDescriptor), job.name},
-                      {childPath(*job.audio, childAudioDescriptor), "the song track"}};
+    encoder->names = messageNames(job);
     encoder->process = reinterpret_cast<std::intptr_t>(started.hProcess);
     encoder->child = rememberChild(encoder->process);
     encoder->frames = reinterpret_cast<std::intptr_t>(writeEnd);
@@ -169,23 +169,13 @@ bool startEncoder(const EncoderJob &job, Encoder *encoder, std::string *error) {
 
 bool sendFrame(Encoder *encoder, const std::uint32_t *words, std::size_t count,
                std::string *error) {
-    const char *bytes = reinterpret_cast<const char *>(words);
-    std::size_t left = count * sizeof *words;
-    while (left > 0) {
-        // A pipe write is at most what a DWORD holds; a frame is far less.
-        DWORD put = 0;
-        if (!WriteFile(handleOf(encoder->frames), bytes, DWORD(left), &put, nullptr) || put == 0) {
-            const DWORD why = GetLastError();
-            *error = "ffmpeg stopped reading frames: " +
-                     (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE
-                          ? std::string(std::strerror(EPIPE))
-                          : systemMessage(why));
-            return false;
-        }
-        bytes += put;
-        left -= put;
-    }
-    return true;
+    const DWORD why = writeWhole(encoder->frames, words, count * sizeof *words);
+    if (why == 0) return true;
+    // A closed pipe in the words it has on Linux.
+    *error = "ffmpeg stopped reading frames: " + (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE
+                                                      ? std::string(std::strerror(EPIPE))
+                                                      : systemMessage(why));
+    return false;
 }
 
 bool finishEncoder(Encoder *encoder, std::string *error) {

@@ -8,9 +8,9 @@
 
 namespace {
 constexpr signed char loopForever = 1;
-// How far before the first frame the song is sought: three times the
-// longest tail our song leaves a seek (3 s), for a song put in its place
-// whose notes ring longer.
+// How far before the first frame the song is sought: 10 s, over three
+// times the longest tail our song leaves a seek (under 3 s), so that a song
+// put in its place whose notes ring longer still settles.
 constexpr int settlingFrames = 10 * framesPerSecond;
 
 float frameSound[samplesPerFrame * outputChannels];

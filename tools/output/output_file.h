@@ -59,10 +59,12 @@ class OutputFile {
 
     // How another process (ffmpeg) opens this same file. Its hidden name
     // while it has one; an empty path when it has none, and then the child
-    // is handed descriptor() and opens /proc/self/fd/N for the number it
-    // has there. On Windows always a name.
+    // is handed descriptor() as number childNumber and opens
+    // /proc/self/fd/childNumber. On Windows always a name.
     const std::filesystem::path &temporaryPath() const { return temporary; }
     std::intptr_t descriptor() const { return handle; }
+    // That name or /proc path, in UTF-8, as the child's command line takes it.
+    std::string childPath(int childNumber) const;
 
   private:
     std::filesystem::path target;    // the name it is for

@@ -12,6 +12,7 @@
 
 #include "core/utf8_path.h"
 #include "hidden_name.h"
+#include "write_whole.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -111,16 +112,8 @@ bool OutputFile::create(const fs::path &path, std::string *error) {
 
 bool OutputFile::write(const void *bytes, std::size_t size, std::string *error) {
     if (handle < 0) return failWith(target, EBADF, error);
-    const char *at = static_cast<const char *>(bytes);
-    while (size > 0) {
-        const ssize_t put = ::write(int(handle), at, size);
-        if (put < 0 && errno == EINTR) continue;
-        // A write that puts nothing without saying why is a full disk.
-        if (put <= 0) return failWith(target, put < 0 ? errno : ENOSPC, error);
-        at += put;
-        size -= std::size_t(put);
-    }
-    return true;
+    const unsigned long why = writeWhole(handle, bytes, size);
+    return why == 0 || failWith(target, int(why), error);
 }
 
 bool OutputFile::publish(std::string *error) {
@@ -171,6 +164,10 @@ bool OutputFile::publish(std::string *error) {
     fsync(dir);
     discard();
     return true;
+}
+
+std::string OutputFile::childPath(int childNumber) const {
+    return temporary.empty() ? procPath(childNumber) : utf8Name(temporary);
 }
 
 void OutputFile::discard() {

@@ -13,6 +13,7 @@
 #include "core/utf8_path.h"
 #include "hidden_name.h"
 #include "system_message.h"
+#include "write_whole.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -64,18 +65,8 @@ bool OutputFile::create(const fs::path &path, std::string *error) {
 
 bool OutputFile::write(const void *bytes, std::size_t size, std::string *error) {
     if (handle < 0) return failWith(target, ERROR_INVALID_HANDLE, error);
-    const char *at = static_cast<const char *>(bytes);
-    while (size > 0) {
-        // One call writes at most what a DWORD counts.
-        const DWORD ask = size < (DWORD(1) << 30) ? DWORD(size) : DWORD(1) << 30;
-        DWORD put = 0;
-        if (!WriteFile(handleOf(handle), at, ask, &put, nullptr))
-            return failWith(target, GetLastError(), error);
-        if (put == 0) return failWith(target, ERROR_DISK_FULL, error);
-        at += put;
-        size -= put;
-    }
-    return true;
+    const DWORD why = writeWhole(handle, bytes, size);
+    return why == 0 || failWith(target, why, error);
 }
 
 bool OutputFile::publish(std::string *error) {
@@ -95,6 +86,10 @@ bool OutputFile::publish(std::string *error) {
     cleanup = -1;
     temporary.clear();
     return true;
+}
+
+std::string OutputFile::childPath(int) const {
+    return utf8Name(temporary);
 }
 
 void OutputFile::discard() {

@@ -137,6 +137,12 @@ TEST(CaptureCli, FolderThatCannotBeWrittenFailsBeforeAnyWork) {
     const ToolRun run = capture(dir.path, "--frames 0 --out /proc/self");
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(isOneErrorLine(run.err)) << run.err;
+    // Said of the folder, with the system's reason, and of no frame.
+    const std::string said = "cannot write in output folder /proc/self: ";
+    const std::size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_GT(run.err.size(), at + said.size() + 1) << "no reason: " << run.err;
+    EXPECT_EQ(run.err.find("frame-"), std::string::npos) << run.err;
 }
 
 TEST(CaptureCli, FailedPngWriteLeavesNothingUnderItsName) {

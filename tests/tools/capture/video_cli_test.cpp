@@ -366,15 +366,31 @@ TEST_F(VideoCli, WithoutTheSongTheTrackIsSilent) {
     EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](float s) { return s == 0; }));
 }
 
+// Its lines name the files as it was handed them (a /proc path or a
+// hidden name): shown, they name them as the user knows them.
 TEST_F(VideoCli, FailingFfmpegIsShownAndLeavesNoFile) {
     writeScript(dir.path / "fake-ffmpeg",
-                "cat >/dev/null\necho 'first complaint' >&2\necho 'Conversion failed!' >&2\n"
+                "cat >/dev/null\necho 'first complaint' >&2\n"
+                "inputs=0; before=\n"
+                "for word; do\n"
+                "  if [ \"$before\" = -i ]; then inputs=$((inputs + 1)); fi\n"
+                "  if [ \"$before\" = -i ] && [ $inputs = 2 ]; then sound=$word; fi\n"
+                "  before=$word; last=$word\n"
+                "done\n"
+                "echo \"$sound: Invalid data\" >&2\n"
+                "echo \"Error writing trailer of $last\" >&2\n"
+                "echo 'Conversion failed!' >&2\n"
                 "exit 1\n");
     const ToolRun run =
         capture(dir.path, "--video out/clip.mp4 --frames 0-9 --scale 1 --ffmpeg ./fake-ffmpeg");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("ffmpeg failed (exit status 1)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Conversion failed!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("  the song track: Invalid data\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("  Error writing trailer of out/clip.mp4\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("/proc/"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('~'), std::string::npos) << run.err;
     EXPECT_TRUE(filesIn(dir.path / "out").empty());
 }
 
