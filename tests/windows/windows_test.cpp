@@ -323,17 +323,19 @@ TEST_F(WindowsTest, AConsoleShowsEveryLetterOfAMessage) {
         const std::string command = "LC_ALL=C.UTF-8 DISPLAY= " + quoted(SCRIPT_PROGRAM) + " -qec " +
                                     quoted(inner) + " /dev/null 2>&1";
         std::string shown;
+        int status = -1;
         if (std::FILE *pipe = popen(command.c_str(), "r")) {
             char buffer[4096];
             for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
                 shown.append(buffer, got);
-            pclose(pipe);
+            status = pclose(pipe);
         }
         // Wine's console draws with the terminal's escape sequences, and may
         // move the cursor where a space would be: only the name is looked for.
         shown = std::regex_replace(shown, std::regex("\x1b\\[[?0-9;]*[A-Za-z]|\r"), "");
-        EXPECT_NE(shown.find("error"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(c.named), std::string::npos) << shown;
+        // The status, for a run that shows nothing at all (once seen in CI).
+        EXPECT_NE(shown.find("error"), std::string::npos) << "status " << status << ": " << shown;
+        EXPECT_NE(shown.find(c.named), std::string::npos) << "status " << status << ": " << shown;
     }
 }
 
